@@ -1,0 +1,312 @@
+#include "record/crypto.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+namespace brax {
+namespace {
+
+uint32_t load32_le(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void store32_le(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+uint32_t load32_be(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+void store32_be(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
+}
+
+void wipe_words(std::span<uint32_t> words) {
+  volatile uint32_t* p = words.data();
+  for (size_t i = 0; i < words.size(); ++i) p[i] = 0;
+}
+
+void quarter_round(uint32_t* s, int a, int b, int c, int d) {
+  s[a] += s[b]; s[d] ^= s[a]; s[d] = std::rotl(s[d], 16);
+  s[c] += s[d]; s[b] ^= s[c]; s[b] = std::rotl(s[b], 12);
+  s[a] += s[b]; s[d] ^= s[a]; s[d] = std::rotl(s[d], 8);
+  s[c] += s[d]; s[b] ^= s[c]; s[b] = std::rotl(s[b], 7);
+}
+
+// First 32 bits of the fractional parts of the cube roots of the first 64
+// primes.
+constexpr uint32_t kRound[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
+};
+
+// HMAC-SHA256 with the key already absorbed: the inner and outer hashes
+// after their padded key block. PBKDF2 reuses one for every round, so each
+// round costs two compressions instead of four.
+struct HmacKey {
+  Sha256 inner;
+  Sha256 outer;
+};
+
+HmacKey hmac_key(std::span<const uint8_t> key) {
+  std::array<uint8_t, 64> k{};
+  if (key.size() > k.size()) {
+    std::array<uint8_t, 32> d = sha256(key);
+    std::copy(d.begin(), d.end(), k.begin());
+    wipe(d);
+  } else {
+    std::copy(key.begin(), key.end(), k.begin());
+  }
+  HmacKey hk;
+  std::array<uint8_t, 64> pad;
+  for (size_t i = 0; i < pad.size(); ++i) pad[i] = k[i] ^ 0x36;
+  hk.inner.update(pad);
+  for (size_t i = 0; i < pad.size(); ++i) pad[i] = k[i] ^ 0x5c;
+  hk.outer.update(pad);
+  wipe(pad);
+  wipe(k);
+  return hk;
+}
+
+std::array<uint8_t, 32> hmac_with(const HmacKey& key, std::span<const uint8_t> data) {
+  HmacKey run = key;
+  run.inner.update(data);
+  std::array<uint8_t, 32> inner = run.inner.finish();
+  run.outer.update(inner);
+  wipe(inner);
+  return run.outer.finish();
+}
+
+constexpr std::string_view kCheckLabel = "BRAXEN owner password check 1";
+
+}  // namespace
+
+void wipe(std::span<uint8_t> bytes) {
+  volatile uint8_t* p = bytes.data();
+  for (size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
+}
+
+bool equal_constant_time(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+  if (a.size() != b.size()) return false;
+  volatile uint8_t diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff = diff | (a[i] ^ b[i]);
+  return diff == 0;
+}
+
+// ---- ChaCha20 ------------------------------------------------------------
+
+void chacha20_block(const uint8_t key[32], const uint8_t nonce[12], uint32_t counter,
+                    uint8_t out[64]) {
+  uint32_t start[16] = {0x61707865, 0x3320646e, 0x79622d32, 0x6b206574};
+  for (int i = 0; i < 8; ++i) start[4 + i] = load32_le(key + 4 * i);
+  start[12] = counter;
+  for (int i = 0; i < 3; ++i) start[13 + i] = load32_le(nonce + 4 * i);
+
+  uint32_t x[16];
+  std::copy(std::begin(start), std::end(start), x);
+  for (int i = 0; i < 10; ++i) {
+    quarter_round(x, 0, 4, 8, 12);  // columns
+    quarter_round(x, 1, 5, 9, 13);
+    quarter_round(x, 2, 6, 10, 14);
+    quarter_round(x, 3, 7, 11, 15);
+    quarter_round(x, 0, 5, 10, 15);  // diagonals
+    quarter_round(x, 1, 6, 11, 12);
+    quarter_round(x, 2, 7, 8, 13);
+    quarter_round(x, 3, 4, 9, 14);
+  }
+  for (int i = 0; i < 16; ++i) store32_le(out + 4 * i, x[i] + start[i]);
+  wipe_words(x);
+  wipe_words(start);
+}
+
+void chacha20_xor(const uint8_t key[32], const uint8_t nonce[12], uint32_t counter,
+                  std::span<uint8_t> data) {
+  uint8_t stream[64];
+  for (size_t pos = 0; pos < data.size(); pos += 64, ++counter) {
+    chacha20_block(key, nonce, counter, stream);
+    const size_t n = std::min<size_t>(64, data.size() - pos);
+    for (size_t i = 0; i < n; ++i) data[pos + i] ^= stream[i];
+  }
+  wipe(stream);
+}
+
+// ---- SHA-256 -------------------------------------------------------------
+
+Sha256::~Sha256() {
+  wipe_words(h_);
+  wipe(buf_);
+}
+
+void Sha256::reset() {
+  // First 32 bits of the fractional parts of the square roots of the first
+  // 8 primes.
+  h_ = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  buf_.fill(0);
+  length_ = 0;
+  used_ = 0;
+}
+
+void Sha256::compress(const uint8_t block[64]) {
+  uint32_t w[64];
+  for (int t = 0; t < 16; ++t) w[t] = load32_be(block + 4 * t);
+  for (int t = 16; t < 64; ++t) {
+    const uint32_t s0 = std::rotr(w[t - 15], 7) ^ std::rotr(w[t - 15], 18) ^ (w[t - 15] >> 3);
+    const uint32_t s1 = std::rotr(w[t - 2], 17) ^ std::rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);
+    w[t] = w[t - 16] + s0 + w[t - 7] + s1;
+  }
+  uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3];
+  uint32_t e = h_[4], f = h_[5], g = h_[6], h = h_[7];
+  for (int t = 0; t < 64; ++t) {
+    const uint32_t S1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
+    const uint32_t ch = (e & f) ^ (~e & g);
+    const uint32_t t1 = h + S1 + ch + kRound[t] + w[t];
+    const uint32_t S0 = std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22);
+    const uint32_t maj = (a & b) ^ (a & c) ^ (b & c);
+    const uint32_t t2 = S0 + maj;
+    h = g; g = f; f = e; e = d + t1;
+    d = c; c = b; b = a; a = t1 + t2;
+  }
+  h_[0] += a; h_[1] += b; h_[2] += c; h_[3] += d;
+  h_[4] += e; h_[5] += f; h_[6] += g; h_[7] += h;
+  wipe_words(w);
+}
+
+void Sha256::update(std::span<const uint8_t> data) {
+  length_ += data.size();
+  size_t pos = 0;
+  if (used_ > 0) {
+    pos = std::min(buf_.size() - used_, data.size());
+    std::copy_n(data.begin(), pos, buf_.begin() + used_);
+    used_ += pos;
+    if (used_ < buf_.size()) return;
+    compress(buf_.data());
+    used_ = 0;
+  }
+  for (; data.size() - pos >= 64; pos += 64) compress(data.data() + pos);
+  std::copy(data.begin() + pos, data.end(), buf_.begin());
+  used_ = data.size() - pos;
+}
+
+std::array<uint8_t, 32> Sha256::finish() {
+  // A 1 bit, zeros up to 8 bytes short of a block boundary, then the
+  // message length in bits, big-endian.
+  const uint64_t bits = length_ * 8;
+  uint8_t pad[64 + 8] = {0x80};
+  const size_t zeros_to = used_ < 56 ? 56 : 120;
+  const size_t n = zeros_to - used_;
+  store32_be(pad + n, uint32_t(bits >> 32));
+  store32_be(pad + n + 4, uint32_t(bits));
+  update(std::span(pad, n + 8));
+
+  std::array<uint8_t, 32> digest;
+  for (int i = 0; i < 8; ++i) store32_be(digest.data() + 4 * i, h_[i]);
+  reset();
+  return digest;
+}
+
+std::array<uint8_t, 32> sha256(std::span<const uint8_t> data) {
+  Sha256 h;
+  h.update(data);
+  return h.finish();
+}
+
+// ---- HMAC, PBKDF2 --------------------------------------------------------
+
+std::array<uint8_t, 32> hmac_sha256(std::span<const uint8_t> key, std::span<const uint8_t> data) {
+  return hmac_with(hmac_key(key), data);
+}
+
+bool pbkdf2_hmac_sha256(std::span<const uint8_t> password, std::span<const uint8_t> salt,
+                        uint32_t iterations, std::span<uint8_t> out) {
+  // The block index is 32 bits, so at most 2^32 - 1 blocks of output.
+  if (iterations == 0 || out.empty() || (out.size() - 1) / 32 >= 0xffffffffu) return false;
+  const HmacKey prf = hmac_key(password);
+  uint32_t index = 1;
+  for (size_t pos = 0; pos < out.size(); pos += 32, ++index) {
+    // U1 = PRF(salt || INT(index)), Ui = PRF(Ui-1), T = U1 ^ U2 ^ ... ^ Uc.
+    HmacKey first = prf;
+    first.inner.update(salt);
+    uint8_t be[4];
+    store32_be(be, index);
+    std::array<uint8_t, 32> u = hmac_with(first, be);
+    std::array<uint8_t, 32> t = u;
+    for (uint32_t i = 1; i < iterations; ++i) {
+      u = hmac_with(prf, u);
+      for (size_t k = 0; k < t.size(); ++k) t[k] ^= u[k];
+    }
+    std::copy_n(t.begin(), std::min<size_t>(32, out.size() - pos), out.begin() + pos);
+    wipe(u);
+    wipe(t);
+  }
+  return true;
+}
+
+// ---- Password keys -------------------------------------------------------
+
+CipherKey derive_cipher_key(std::string_view password, std::span<const uint8_t, 16> salt,
+                            uint32_t iterations) {
+  std::array<uint8_t, 64> dk;
+  // Cannot fail: the count is at least 1 and the output 64 bytes.
+  (void)pbkdf2_hmac_sha256(bytes_of(password), salt, std::max(iterations, 1u), dk);
+  CipherKey key;
+  std::copy_n(dk.begin(), 32, key.enc.begin());
+  std::copy_n(dk.begin() + 32, 32, key.check.begin());
+  wipe(dk);
+  return key;
+}
+
+std::array<uint8_t, 32> password_check(const CipherKey& key) {
+  return hmac_sha256(key.check, bytes_of(kCheckLabel));
+}
+
+// ---- Randomness ----------------------------------------------------------
+
+bool fill_random(std::span<uint8_t> out) {
+  size_t pos = 0;
+  while (pos < out.size()) {
+    const ssize_t n = ::getrandom(out.data() + pos, out.size() - pos, 0);
+    if (n > 0) {
+      pos += size_t(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // ENOSYS on kernels without the call, EPERM under some sandboxes.
+      return fill_random_from("/dev/urandom", out.subspan(pos));
+    }
+  }
+  return true;
+}
+
+bool fill_random_from(const char* device, std::span<uint8_t> out) {
+  const int fd = ::open(device, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  size_t pos = 0;
+  while (pos < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + pos, out.size() - pos);
+    if (n > 0) {
+      pos += size_t(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  ::close(fd);
+  return pos == out.size();
+}
+
+}  // namespace brax

@@ -1,0 +1,136 @@
+// Small cryptography for the record store: the shop's setup file (SETUP.DAT)
+// is kept enciphered under the owner password, so a copied data directory
+// does not give away the shop's settings. Written from the published
+// algorithm descriptions: ChaCha20 (RFC 8439), SHA-256 (FIPS 180-4),
+// HMAC-SHA256 (RFC 2104) and PBKDF2-HMAC-SHA256 (RFC 8018).
+//
+// Who calls it: the record engine when it opens or rewrites an enciphered
+// file. It owns nothing: every function works on caller buffers and keeps no
+// state between calls. Errors are returned as values; nothing throws.
+//
+// How the engine uses it. The file header holds a 16-byte random salt, the
+// iteration count, a 12-byte random nonce and the check value. On open the
+// engine runs derive_cipher_key() over the owner password and the header's
+// salt and count, compares password_check() of the result with the stored
+// value using equal_constant_time(), and only then deciphers the body with
+// chacha20_xor() under the `enc` key. A wrong password is reported as such
+// instead of turning into garbage records.
+//
+// Iteration count. It is a parameter and travels in the file header, so new
+// files can use a higher count without breaking old ones. New files use
+// kCipherIterations (20,000): every station opens the setup file at start-up,
+// and at that count deriving the key takes a few tens of milliseconds in a
+// release build, while each password guess still costs an attacker 20,000
+// HMAC rounds (the check key is one PBKDF2 output block, so a guess needs
+// only that block: half the engine's own work). A count read from disk must
+// be bounded by the engine before it reaches this module, so a damaged
+// header cannot stall start-up.
+//
+// Limits. ChaCha20 hides the contents; it does not authenticate them. The
+// check value tells a wrong password from a right one, not a damaged or
+// altered file. Never encipher two contents under the same key and nonce:
+// draw a fresh nonce (or salt) with fill_random() every time a file is
+// written.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace brax {
+
+// The bytes of a text, for the functions below.
+inline std::span<const uint8_t> bytes_of(std::string_view s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+// Overwrites `bytes` with zeros in a way the compiler may not drop; for keys
+// and passwords once they are no longer needed.
+void wipe(std::span<uint8_t> bytes);
+
+// Equality of two byte strings in time that depends only on their lengths,
+// for comparing check values. Different lengths are unequal.
+bool equal_constant_time(std::span<const uint8_t> a, std::span<const uint8_t> b);
+
+// ---- ChaCha20 ------------------------------------------------------------
+
+// One 64-byte keystream block for a 32-byte key, 12-byte nonce and block
+// counter.
+void chacha20_block(const uint8_t key[32], const uint8_t nonce[12], uint32_t counter,
+                    uint8_t out[64]);
+
+// XORs `data` in place with the keystream starting at block `counter`;
+// enciphering and deciphering are the same call. Block k of the data uses
+// counter + k, wrapping at 2^32 (one key and nonce cover 256 GiB).
+void chacha20_xor(const uint8_t key[32], const uint8_t nonce[12], uint32_t counter,
+                  std::span<uint8_t> data);
+
+// ---- SHA-256, HMAC, PBKDF2 -----------------------------------------------
+
+// SHA-256 over data given in pieces of any size.
+class Sha256 {
+ public:
+  Sha256() { reset(); }
+  ~Sha256();
+  Sha256(const Sha256&) = default;
+  Sha256& operator=(const Sha256&) = default;
+
+  void update(std::span<const uint8_t> data);
+  // The digest of everything given since the last reset; leaves the object
+  // reset for a new message.
+  std::array<uint8_t, 32> finish();
+  void reset();
+
+ private:
+  void compress(const uint8_t block[64]);
+
+  std::array<uint32_t, 8> h_;
+  std::array<uint8_t, 64> buf_;
+  uint64_t length_;  // bytes given so far
+  size_t used_;      // bytes waiting in buf_
+};
+
+std::array<uint8_t, 32> sha256(std::span<const uint8_t> data);
+
+std::array<uint8_t, 32> hmac_sha256(std::span<const uint8_t> key, std::span<const uint8_t> data);
+
+// Fills `out` with PBKDF2-HMAC-SHA256 of the password and salt. False, with
+// `out` untouched, when iterations is 0 or `out` is empty.
+[[nodiscard]] bool pbkdf2_hmac_sha256(std::span<const uint8_t> password,
+                                      std::span<const uint8_t> salt, uint32_t iterations,
+                                      std::span<uint8_t> out);
+
+// ---- Password keys -------------------------------------------------------
+
+inline constexpr uint32_t kCipherIterations = 20000;
+
+struct CipherKey {
+  std::array<uint8_t, 32> enc;    // ChaCha20 key for the file body
+  std::array<uint8_t, 32> check;  // used only for password_check()
+};
+
+// PBKDF2-HMAC-SHA256 of the password to 64 bytes: the first 32 are `enc`,
+// the last 32 `check`. An iteration count of 0 is taken as 1 (no file is
+// written with 0; a damaged header then fails the password check).
+CipherKey derive_cipher_key(std::string_view password, std::span<const uint8_t, 16> salt,
+                            uint32_t iterations);
+
+// The value stored in the file header to recognise the right password:
+// HMAC-SHA256 under the `check` key of a fixed label. Changing the label
+// makes every existing enciphered file unreadable.
+std::array<uint8_t, 32> password_check(const CipherKey& key);
+
+// ---- Randomness ----------------------------------------------------------
+
+// Fills `out` from the kernel's random source: getrandom(2), or the device
+// /dev/urandom where that call is missing. False when neither could fill it;
+// then `out` must not be used as a salt or nonce.
+[[nodiscard]] bool fill_random(std::span<uint8_t> out);
+
+// The fallback of fill_random(): reads `out` from a random device. False
+// when the device cannot be opened or ends early. Exposed for tests.
+[[nodiscard]] bool fill_random_from(const char* device, std::span<uint8_t> out);
+
+}  // namespace brax
