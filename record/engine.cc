@@ -1,0 +1,1083 @@
+#include "record/engine.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "record/crc32.h"
+#include "record/crypto.h"
+#include "record/format.h"
+#include "record/keycode.h"
+
+namespace brax {
+
+using namespace fmt;
+
+namespace {
+
+uint32_t ld32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+uint64_t ld64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+void st32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+void st64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+Status read_all(int fd, void* buf, size_t n, off_t off) {
+  auto* p = static_cast<uint8_t*>(buf);
+  while (n > 0) {
+    const ssize_t r = ::pread(fd, p, n, off);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno_to_err(errno);
+    }
+    if (r == 0) return kInvalidDataFile;  // shorter than its header says
+    p += r;
+    n -= size_t(r);
+    off += r;
+  }
+  return kOk;
+}
+
+Status write_all(int fd, const void* buf, size_t n, off_t off) {
+  const auto* p = static_cast<const uint8_t*>(buf);
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd, p, n, off);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno_to_err(errno);
+    }
+    p += w;
+    n -= size_t(w);
+    off += w;
+  }
+  return kOk;
+}
+
+// One attempt (or a blocking wait) at an open-file-description lock.
+bool ofd_lock(int fd, short type, int64_t start, int64_t len, bool wait) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = len;
+  for (;;) {
+    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+    if (errno == EINTR) continue;
+    return false;
+  }
+}
+
+// Retries a non-blocking lock every 10 ms for up to `seconds`.
+bool ofd_lock_for(int fd, short type, int64_t start, double seconds) {
+  using clock = std::chrono::steady_clock;
+  const auto until = clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (ofd_lock(fd, type, start, 1, false)) return true;
+    if (clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::string data_path(const Store& s, const FileDef& d) { return s.path_of(d.file_name); }
+std::string with_ext(std::string path, const char* ext) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('/');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
+  return path + ext;
+}
+
+}  // namespace
+
+// ---- Store ---------------------------------------------------------------------
+
+Store::Store(std::string dir) : dir_(std::move(dir)), owner_password_(default_owner_password()) {}
+
+std::string Store::path_of(const std::string& file_name) const {
+  if (dir_.empty() || dir_ == ".") return file_name;
+  return dir_ + "/" + file_name;
+}
+
+bool Store::may_create(const FileDef& f) const {
+  if (!restrict_) return true;
+  return std::find(creatable_.begin(), creatable_.end(), &f) != creatable_.end();
+}
+
+std::string Store::default_owner_password() {
+  if (const char* pw = std::getenv("BRAXEN_OWNER_PASSWORD"); pw && *pw) return pw;
+  return "40718253";
+}
+
+// ---- Structure lock --------------------------------------------------------------
+
+// Holds the structure lock for one operation: shared for reads, exclusive
+// for updates (record/format.h).
+class File::Lock {
+ public:
+  Lock(File& f, bool write) : f_(f), write_(write) {
+    ok_ = ofd_lock(f.dat_fd_, write ? F_WRLCK : F_RDLCK, kLockStructure, 1, true);
+  }
+  ~Lock() { unlock(); }
+  bool ok() const { return ok_; }
+  void unlock() {
+    if (ok_) ofd_lock(f_.dat_fd_, F_UNLCK, kLockStructure, 1, false);
+    ok_ = false;
+  }
+  // Trades a shared lock for the exclusive one (not atomically: callers
+  // re-check what they saw).
+  bool upgrade() {
+    unlock();
+    write_ = true;
+    ok_ = ofd_lock(f_.dat_fd_, F_WRLCK, kLockStructure, 1, true);
+    return ok_;
+  }
+  void downgrade() {
+    if (ok_ && write_) ofd_lock(f_.dat_fd_, F_RDLCK, kLockStructure, 1, true);
+    write_ = false;
+  }
+
+ private:
+  File& f_;
+  bool write_;
+  bool ok_ = false;
+};
+
+// ---- File: opening -----------------------------------------------------------------
+
+File::File(Store& store, const FileDef& def) : rec(def), store_(&store), def_(&def) {
+  for (const KeyDef* k : def.keys) entry_sizes_.push_back(key_width(*k) + 4);
+  enciphered_ = def.enciphered;
+  slot_size_ = kSlotOverhead + (enciphered_ ? kNonceSize : 0) + def.record_length;
+  memo_slot_size_ = def.memo_size ? 2 + (enciphered_ ? kNonceSize : 0) + def.memo_size : 0;
+}
+
+File::~File() { close(); }
+
+void File::close() {
+  keys_.close();
+  if (dat_fd_ >= 0) ::close(dat_fd_);  // drops every lock of this handle
+  if (mem_fd_ >= 0) ::close(mem_fd_);
+  dat_fd_ = mem_fd_ = -1;
+  mode_ = Mode::Closed;
+  keys_ok_ = false;
+  seq_ = Seq{};
+  last_pos_ = 0;
+  hold_armed_ = false;
+  held_pos_ = 0;
+  store_->set_error(kOk).ignore();
+}
+
+Status File::open() { return finish(open_mode(true)); }
+Status File::share() { return finish(open_mode(false)); }
+
+Status File::read_header() {
+  hdr_.resize(kDataHeaderSize);
+  return read_all(dat_fd_, hdr_.data(), kDataHeaderSize, 0);
+}
+
+Status File::open_mode(bool exclusive) {
+  if (is_open()) close();
+  const std::string path = data_path(*store_, *def_);
+  dat_fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (dat_fd_ < 0) return errno_to_err(errno);
+  auto fail = [&](Status s) {
+    close();
+    return s;
+  };
+  if (!ofd_lock_for(dat_fd_, exclusive ? F_WRLCK : F_RDLCK, kLockOpen, store_->lock_wait()))
+    return fail(kFileLocked);
+  Lock lock(*this, false);
+  struct stat st;
+  if (::fstat(dat_fd_, &st) != 0) return fail(errno_to_err(errno));
+  if (st.st_size < off_t(kDataHeaderSize)) return fail(kInvalidDataFile);
+  if (Status s = read_header(); !s.ok()) return fail(s);
+  const uint8_t* h = hdr_.data();
+  if (std::memcmp(h, kDataMagic, 8) != 0 || ld32(h + 8) != kVersion) return fail(kInvalidDataFile);
+  const bool has_flag = (ld32(h + 28) & kFlagEnciphered) != 0;
+  if (ld32(h + 12) != def_->record_length || ld64(h + 16) != def_->layout_hash() || has_flag != enciphered_ ||
+      ld32(h + 24) != slot_size_)
+    return fail(kInvalidRecordDeclaration);
+  const bool undo_pending = ld32(h + kUndoOffset) == kUndoMagic;
+  if (!undo_pending) {
+    if (crc32(h, 56) != ld32(h + 56)) return fail(kInvalidDataFile);
+    const uint32_t hw = ld32(h + 32);
+    if (ld32(h + 36) > hw || ld32(h + 40) > hw ||
+        uint64_t(st.st_size) < kDataHeaderSize + uint64_t(hw) * slot_size_)
+      return fail(kInvalidDataFile);
+  }
+  if (enciphered_) {
+    if (ld32(h + 112) == 0 || ld32(h + 112) > 10'000'000) return fail(kInvalidDataFile);
+    std::array<uint8_t, 16> salt;
+    std::memcpy(salt.data(), h + 64, 16);
+    const CipherKey ck = derive_cipher_key(store_->owner_password(), salt, ld32(h + 112));
+    const auto check = password_check(ck);
+    if (!equal_constant_time(check, std::span<const uint8_t>(h + 80, 32))) return fail(kAccessDenied);
+    cipher_key_ = ck.enc;
+  }
+  if (def_->memo_size) {
+    mem_fd_ = ::open(with_ext(path, ".MEM").c_str(), O_RDWR | O_CLOEXEC);
+    if (mem_fd_ < 0) return fail(errno == ENOENT ? Status(kMemoNotFound) : Status(errno_to_err(errno)));
+    uint8_t mh[24];
+    if (!read_all(mem_fd_, mh, sizeof mh, 0).ok() || std::memcmp(mh, kMemoMagic, 8) != 0 ||
+        ld32(mh + 12) != def_->memo_size || ld64(mh + 16) != def_->layout_hash())
+      return fail(kInvalidDataFile);
+  }
+  mode_ = exclusive ? Mode::Exclusive : Mode::Shared;
+  Status ks = keys_.open(with_ext(path, ".KEY"), def_->layout_hash(), entry_sizes_);
+  if (ks.ok() && (keys_.dirty() || keys_.data_generation() != ld64(h + 48))) ks = kKeysMustBeRebuilt;
+  if (undo_pending) ks = kKeysMustBeRebuilt;
+  if (!ks.ok()) {
+    if (ks != kKeysMustBeRebuilt) return fail(ks);
+    keys_.close();
+    return kKeysMustBeRebuilt;  // open, but only BUILD and CLOSE work
+  }
+  keys_ok_ = true;
+  return kOk;
+}
+
+Status File::create() {
+  if (!store_->may_create(*def_)) return finish(kNoCreateAttribute);
+  if (is_open()) close();
+  const std::string path = data_path(*store_, *def_);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return finish(errno_to_err(errno));
+  dat_fd_ = fd;
+  auto fail = [&](Status s) {
+    close();
+    return finish(s);
+  };
+  // Re-creating a file wipes it: nobody else may have it open meanwhile.
+  if (!ofd_lock(fd, F_WRLCK, kLockOpen, 1, false)) return fail(kFileLocked);
+  if (::ftruncate(fd, 0) != 0) return fail(errno_to_err(errno));
+  hdr_.assign(kDataHeaderSize, 0);
+  uint8_t* h = hdr_.data();
+  std::memcpy(h, kDataMagic, 8);
+  st32(h + 8, kVersion);
+  st32(h + 12, def_->record_length);
+  st64(h + 16, def_->layout_hash());
+  st32(h + 24, slot_size_);
+  st32(h + 28, (enciphered_ ? kFlagEnciphered : 0) | (def_->memo_size ? kFlagMemo : 0));
+  st64(h + 48, 1);
+  if (enciphered_) {
+    std::array<uint8_t, 16> salt;
+    if (!fill_random(salt)) return fail(kIoError);
+    std::memcpy(h + 64, salt.data(), 16);
+    st32(h + 112, store_->kdf_iterations);
+    const CipherKey ck = derive_cipher_key(store_->owner_password(), salt, store_->kdf_iterations);
+    const auto check = password_check(ck);
+    std::memcpy(h + 80, check.data(), 32);
+  }
+  st32(h + 56, crc32(h, 56));
+  if (Status s = write_all(fd, h, kDataHeaderSize, 0); !s.ok()) return fail(s);
+  if (def_->memo_size) {
+    const int mfd = ::open(with_ext(path, ".MEM").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (mfd < 0) return fail(errno_to_err(errno));
+    uint8_t mh[kMemoHeaderSize] = {};
+    std::memcpy(mh, kMemoMagic, 8);
+    st32(mh + 8, kVersion);
+    st32(mh + 12, def_->memo_size);
+    st64(mh + 16, def_->layout_hash());
+    Status s = write_all(mfd, mh, sizeof mh, 0);
+    if (s.ok() && ::fdatasync(mfd) != 0) s = errno_to_err(errno);
+    ::close(mfd);
+    if (!s.ok()) return fail(s);
+  }
+  const std::string kpath = with_ext(path, ".KEY");
+  ::unlink(kpath.c_str());
+  KeyFile kf;
+  std::vector<std::string> none(def_->keys.size());
+  if (Status s = kf.build(kpath, def_->layout_hash(), 1, entry_sizes_, none); !s.ok()) return fail(s);
+  if (::fdatasync(fd) != 0) return fail(errno_to_err(errno));
+  close();
+  return finish(kOk);
+}
+
+// ---- Slots -------------------------------------------------------------------------
+
+void File::crypt(uint8_t* data, size_t n, const uint8_t* nonce) {
+  chacha20_xor(cipher_key_.data(), nonce, 1, std::span<uint8_t>(data, n));
+}
+
+// Reads record `pos` into `out` (and its memo); kRecordNotFound when the
+// slot holds no record.
+Status File::read_slot(uint32_t pos, std::vector<uint8_t>& out, std::string* memo) {
+  const uint32_t hw = ld32(hdr_.data() + 32);
+  if (pos == 0 || pos > hw) return kRecordNotFound;
+  std::vector<uint8_t> slot(slot_size_);
+  if (Status s = read_all(dat_fd_, slot.data(), slot_size_, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_);
+      !s.ok())
+    return s;
+  if (slot[0] != kSlotLive) {
+    if (slot[0] != kSlotFree && slot[0] != 0) return kInvalidDataFile;
+    return kRecordNotFound;
+  }
+  const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
+  out.assign(slot.begin() + body, slot.end());
+  if (enciphered_) crypt(out.data(), out.size(), slot.data() + kSlotOverhead);
+  if (memo && mem_fd_ >= 0) {
+    std::vector<uint8_t> ms(memo_slot_size_);
+    if (Status s = read_all(mem_fd_, ms.data(), ms.size(), off_t(kMemoHeaderSize) + off_t(pos - 1) * memo_slot_size_);
+        !s.ok()) {
+      // A memo never written reads as empty.
+      if (s != kInvalidDataFile) return s;
+      ms.assign(memo_slot_size_, 0);
+    }
+    uint16_t len;
+    std::memcpy(&len, ms.data(), 2);
+    const uint32_t mbody = 2 + (enciphered_ ? kNonceSize : 0);
+    if (len > def_->memo_size) return kInvalidDataFile;
+    if (enciphered_) crypt(ms.data() + mbody, def_->memo_size, ms.data() + 2);
+    memo->assign(reinterpret_cast<const char*>(ms.data() + mbody), len);
+  } else if (memo) {
+    memo->clear();
+  }
+  return kOk;
+}
+
+Status File::write_slot(uint32_t pos, const uint8_t* rec_bytes, const std::string* memo, uint8_t state,
+                        uint32_t next_free) {
+  std::vector<uint8_t> slot(slot_size_, 0);
+  slot[0] = state;
+  st32(slot.data() + 1, next_free);
+  const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
+  if (rec_bytes) {
+    std::memcpy(slot.data() + body, rec_bytes, def_->record_length);
+    if (enciphered_) {
+      if (!fill_random(std::span<uint8_t>(slot.data() + kSlotOverhead, kNonceSize))) return kIoError;
+      crypt(slot.data() + body, def_->record_length, slot.data() + kSlotOverhead);
+    }
+  }
+  if (Status s = write_all(dat_fd_, slot.data(), slot.size(), off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_);
+      !s.ok())
+    return s;
+  if (mem_fd_ >= 0) {
+    std::vector<uint8_t> ms(memo_slot_size_, 0);
+    const std::string m = memo ? memo->substr(0, def_->memo_size) : std::string();
+    const uint16_t len = uint16_t(m.size());
+    std::memcpy(ms.data(), &len, 2);
+    const uint32_t mbody = 2 + (enciphered_ ? kNonceSize : 0);
+    std::memcpy(ms.data() + mbody, m.data(), m.size());
+    if (enciphered_) {
+      if (!fill_random(std::span<uint8_t>(ms.data() + 2, kNonceSize))) return kIoError;
+      crypt(ms.data() + mbody, def_->memo_size, ms.data() + 2);
+    }
+    if (Status s = write_all(mem_fd_, ms.data(), ms.size(), off_t(kMemoHeaderSize) + off_t(pos - 1) * memo_slot_size_);
+        !s.ok())
+      return s;
+  }
+  return kOk;
+}
+
+// ---- Updates: undo, commit, recovery ------------------------------------------------
+
+// Starts an update of slot `pos` (structure lock held for writing, header
+// fresh): marks the keys dirty and saves the slot's image and the header
+// counters in the undo area (invariant I5).
+Status File::begin_update(uint32_t pos) {
+  keys_.set_dirty(true, 0);
+  const uint32_t hw = ld32(hdr_.data() + 32);
+  std::vector<uint8_t> undo(kUndoImageOffset - kUndoOffset + slot_size_ + memo_slot_size_, 0);
+  uint8_t* u = undo.data();
+  st32(u + 4, pos);
+  std::memcpy(u + 8, hdr_.data() + 32, 12);  // high water, records, free head
+  st32(u + 24, memo_slot_size_ ? 1 : 0);
+  uint8_t* img = u + (kUndoImageOffset - kUndoOffset);
+  if (pos <= hw) {
+    if (Status s = read_all(dat_fd_, img, slot_size_, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_); !s.ok())
+      return s;
+    if (mem_fd_ >= 0) {
+      const off_t moff = off_t(kMemoHeaderSize) + off_t(pos - 1) * memo_slot_size_;
+      Status s = read_all(mem_fd_, img + slot_size_, memo_slot_size_, moff);
+      if (s == kInvalidDataFile) std::memset(img + slot_size_, 0, memo_slot_size_);
+      else if (!s.ok()) return s;
+    }
+  }
+  uint32_t crc = crc32(u + 4, 16);
+  crc = crc32(img, slot_size_ + memo_slot_size_, crc);
+  st32(u + 20, crc);
+  st32(u, kUndoMagic);
+  return write_all(dat_fd_, undo.data(), undo.size(), kUndoOffset);
+}
+
+Status File::write_header() {
+  uint8_t* h = hdr_.data();
+  st32(h + 56, crc32(h, 56));
+  st32(h + kUndoOffset, 0);
+  // One write covers the counters and the undo marker.
+  return write_all(dat_fd_, h, kUndoOffset + 4, 0);
+}
+
+Status File::commit_update() {
+  uint8_t* h = hdr_.data();
+  st64(h + 48, ld64(h + 48) + 1);
+  if (Status s = write_header(); !s.ok()) return s;
+  keys_.set_dirty(false, ld64(h + 48));
+  unsynced_ = true;
+  if (store_->sync_writes) return sync();
+  return kOk;
+}
+
+Status File::sync() {
+  if (!unsynced_) return kOk;
+  if (::fdatasync(dat_fd_) != 0) return errno_to_err(errno);
+  if (mem_fd_ >= 0 && ::fdatasync(mem_fd_) != 0) return errno_to_err(errno);
+  unsynced_ = false;
+  return kOk;
+}
+
+Status File::flush() {
+  if (!is_open()) return finish(kFileNotOpen);
+  return finish(sync());
+}
+
+// Puts back an update that was left unfinished and rebuilds the keys. The
+// structure lock is held for writing.
+Status File::recover() {
+  if (Status s = read_header(); !s.ok()) return s;
+  uint8_t* h = hdr_.data();
+  if (ld32(h + kUndoOffset) == kUndoMagic) {
+    std::vector<uint8_t> undo(kUndoImageOffset - kUndoOffset + slot_size_ + memo_slot_size_);
+    if (Status s = read_all(dat_fd_, undo.data(), undo.size(), kUndoOffset); !s.ok()) return s;
+    const uint8_t* u = undo.data();
+    const uint8_t* img = u + (kUndoImageOffset - kUndoOffset);
+    uint32_t crc = crc32(u + 4, 16);
+    crc = crc32(img, slot_size_ + memo_slot_size_, crc);
+    if (crc == ld32(u + 20)) {
+      // The undo record is whole, so the slot may have been touched: put
+      // the old image and counters back.
+      const uint32_t pos = ld32(u + 4);
+      const uint32_t old_hw = ld32(u + 8);
+      if (pos == 0) return kInvalidDataFile;
+      if (pos <= old_hw) {
+        if (Status s = write_all(dat_fd_, img, slot_size_, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_);
+            !s.ok())
+          return s;
+        if (mem_fd_ >= 0 && ld32(u + 24)) {
+          if (Status s = write_all(mem_fd_, img + slot_size_, memo_slot_size_,
+                                   off_t(kMemoHeaderSize) + off_t(pos - 1) * memo_slot_size_);
+              !s.ok())
+            return s;
+        }
+      } else {
+        // A slot added past the old end: drop it.
+        if (::ftruncate(dat_fd_, off_t(kDataHeaderSize) + off_t(old_hw) * slot_size_) != 0) return errno_to_err(errno);
+      }
+      std::memcpy(h + 32, u + 8, 12);
+    }
+    st64(h + 48, ld64(h + 48) + 1);
+    if (Status s = write_header(); !s.ok()) return s;
+  } else if (crc32(h, 56) != ld32(h + 56)) {
+    return kInvalidDataFile;
+  }
+  return rebuild_keys(true);
+}
+
+// Rebuilds the free list, the record count and every key from the slots.
+Status File::rebuild_keys(bool in_place) {
+  uint8_t* h = hdr_.data();
+  const uint32_t hw = ld32(h + 32);
+  struct stat st;
+  if (::fstat(dat_fd_, &st) != 0) return errno_to_err(errno);
+  if (uint64_t(st.st_size) < kDataHeaderSize + uint64_t(hw) * slot_size_) return kInvalidDataFile;
+  const size_t nkeys = def_->keys.size();
+  std::vector<std::string> flat(nkeys);
+  uint32_t live = 0, free_head = 0;
+  std::vector<uint32_t> free_slots;
+  const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
+  const uint32_t per_chunk = std::max<uint32_t>(1, (1u << 20) / slot_size_);
+  std::vector<uint8_t> chunk(size_t(per_chunk) * slot_size_);
+  std::vector<uint8_t> recbuf(def_->record_length);
+  std::string e;
+  for (uint32_t first = 1; first <= hw; first += per_chunk) {
+    const uint32_t n = std::min(per_chunk, hw - first + 1);
+    if (Status s = read_all(dat_fd_, chunk.data(), size_t(n) * slot_size_,
+                            off_t(kDataHeaderSize) + off_t(first - 1) * slot_size_);
+        !s.ok())
+      return s;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t* slot = chunk.data() + size_t(i) * slot_size_;
+      const uint32_t pos = first + i;
+      if (slot[0] != kSlotLive) {
+        if (slot[0] != kSlotFree && slot[0] != 0) return kInvalidDataFile;
+        free_slots.push_back(pos);
+        continue;
+      }
+      ++live;
+      std::memcpy(recbuf.data(), slot + body, def_->record_length);
+      if (enciphered_) crypt(recbuf.data(), recbuf.size(), slot + kSlotOverhead);
+      for (size_t k = 0; k < nkeys; ++k) {
+        e.clear();
+        if (!encode_key(*def_->keys[k], recbuf, e)) continue;
+        append_position(e, pos);
+        flat[k] += e;
+      }
+    }
+  }
+  // Free list, lowest positions first.
+  for (auto it = free_slots.rbegin(); it != free_slots.rend(); ++it) {
+    uint8_t hd[kSlotOverhead] = {kSlotFree};
+    st32(hd + 1, free_head);
+    if (Status s = write_all(dat_fd_, hd, sizeof hd, off_t(kDataHeaderSize) + off_t(*it - 1) * slot_size_); !s.ok())
+      return s;
+    free_head = *it;
+  }
+  st32(h + 36, live);
+  st32(h + 40, free_head);
+  st64(h + 48, ld64(h + 48) + 1);
+  if (Status s = write_header(); !s.ok()) return s;
+  // Sort each key's entries.
+  for (size_t k = 0; k < nkeys; ++k) {
+    const uint32_t w = entry_sizes_[k];
+    const size_t n = flat[k].size() / w;
+    std::vector<uint32_t> idx(n);
+    for (size_t i = 0; i < n; ++i) idx[i] = uint32_t(i);
+    const char* base = flat[k].data();
+    std::sort(idx.begin(), idx.end(),
+              [&](uint32_t a, uint32_t b) { return std::memcmp(base + size_t(a) * w, base + size_t(b) * w, w) < 0; });
+    std::string sorted(flat[k].size(), '\0');
+    for (size_t i = 0; i < n; ++i) std::memcpy(sorted.data() + i * w, base + size_t(idx[i]) * w, w);
+    flat[k].swap(sorted);
+  }
+  const std::string kpath = with_ext(data_path(*store_, *def_), ".KEY");
+  if (!in_place) {
+    keys_.close();
+    ::unlink(kpath.c_str());
+  } else if (!keys_.is_open()) {
+    // Rewriting in place needs the file open; a missing or unreadable one
+    // is simply written anew.
+    if (!keys_.open(kpath, def_->layout_hash(), entry_sizes_).ok()) keys_.close();
+  }
+  if (Status s = keys_.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, flat); !s.ok()) return s;
+  if (::fdatasync(dat_fd_) != 0) return errno_to_err(errno);
+  keys_ok_ = true;
+  seq_.kgen = 0;
+  return kOk;
+}
+
+Status File::build() {
+  if (!is_open()) return finish(kFileNotOpen);
+  if (mode_ != Mode::Exclusive) return finish(kExclusiveRequired);
+  Lock lock(*this, true);
+  return finish(recover().ok() ? kOk : recover());
+}
+
+Status File::empty() {
+  if (!is_open()) return finish(kFileNotOpen);
+  if (mode_ != Mode::Exclusive) return finish(kExclusiveRequired);
+  Lock lock(*this, true);
+  if (Status s = read_header(); !s.ok()) return finish(s);
+  uint8_t* h = hdr_.data();
+  std::memset(h + 32, 0, 12);
+  st64(h + 48, ld64(h + 48) + 1);
+  if (Status s = write_header(); !s.ok()) return finish(s);
+  if (::ftruncate(dat_fd_, kDataHeaderSize) != 0) return finish(errno_to_err(errno));
+  if (mem_fd_ >= 0 && ::ftruncate(mem_fd_, kMemoHeaderSize) != 0) return finish(errno_to_err(errno));
+  last_pos_ = 0;
+  seq_ = Seq{};
+  return finish(rebuild_keys(false));
+}
+
+// ---- Reads ---------------------------------------------------------------------------
+
+// Called with the structure lock held for reading: picks up other stations'
+// key pages and repairs an update that a dead process left unfinished.
+Status File::prepare_read() {
+  if (!keys_ok_) return kKeysMustBeRebuilt;
+  if (Status s = keys_.refresh(); !s.ok()) return s;
+  if (keys_.dirty() || keys_.damaged()) return kKeysMustBeRebuilt;
+  return kOk;
+}
+
+uint32_t File::records() {
+  if (!is_open()) {
+    finish(kFileNotOpen).ignore();
+    return 0;
+  }
+  Lock lock(*this, false);
+  if (Status s = read_header(); !s.ok()) {
+    finish(s).ignore();
+    return 0;
+  }
+  finish(kOk).ignore();
+  return ld32(hdr_.data() + 36);
+}
+
+std::string File::key_value(const KeyDef& k, bool force) {
+  std::string v;
+  if (!encode_key(k, rec.bytes(), v) && force) {
+    KeyDef all = k;
+    all.skip_blank = false;
+    encode_key(all, rec.bytes(), v);
+  }
+  return v;
+}
+
+Status File::set(const KeyDef& k) {
+  const int ki = def_->key_index(k);
+  if (ki < 0) return finish(kInvalidKeyDeclaration);
+  seq_ = Seq{};
+  seq_.key = ki;
+  seq_.kind = Seq::Ends;
+  return finish(is_open() ? kOk : kFileNotOpen);
+}
+
+Status File::set_from(const KeyDef& k) {
+  const int ki = def_->key_index(k);
+  if (ki < 0) return finish(kInvalidKeyDeclaration);
+  seq_ = Seq{};
+  seq_.key = ki;
+  seq_.kind = Seq::Split;
+  seq_.lo = seq_.hi = key_value(k, true);
+  append_position(seq_.lo, 0);
+  append_position(seq_.hi, 0xFFFFFFFFu);
+  return finish(is_open() ? kOk : kFileNotOpen);
+}
+
+Status File::set_from(const KeyDef& k, int32_t pos) {
+  const int ki = def_->key_index(k);
+  if (ki < 0) return finish(kInvalidKeyDeclaration);
+  seq_ = Seq{};
+  seq_.key = ki;
+  seq_.kind = Seq::Split;
+  seq_.lo = key_value(k, true);
+  append_position(seq_.lo, uint32_t(pos));
+  seq_.hi = seq_.lo;
+  return finish(is_open() ? kOk : kFileNotOpen);
+}
+
+// The entry a NEXT would read from sequence `s` (lock held).
+KeyFile::Pos File::forward(Seq& s) {
+  switch (s.kind) {
+    case Seq::None:
+    case Seq::AfterLast: return {};
+    case Seq::Ends:
+    case Seq::BeforeFirst: return keys_.first(s.key);
+    case Seq::Split: return keys_.lower_bound(s.key, s.lo);
+    case Seq::At:
+      if (s.kgen == keys_.key_generation() && s.pos.valid()) return keys_.next(s.pos);
+      return keys_.upper_bound(s.key, s.at);
+  }
+  return {};
+}
+
+// The entry a PREVIOUS would read from sequence `s` (lock held).
+KeyFile::Pos File::backward(Seq& s) {
+  switch (s.kind) {
+    case Seq::None:
+    case Seq::BeforeFirst: return {};
+    case Seq::Ends:
+    case Seq::AfterLast: return keys_.last(s.key);
+    case Seq::Split: {
+      const KeyFile::Pos q = keys_.upper_bound(s.key, s.hi);
+      return q.valid() ? keys_.prev(q) : keys_.last(s.key);
+    }
+    case Seq::At: {
+      if (s.kgen == keys_.key_generation() && s.pos.valid()) return keys_.prev(s.pos);
+      const KeyFile::Pos q = keys_.lower_bound(s.key, s.at);
+      return q.valid() ? keys_.prev(q) : keys_.last(s.key);
+    }
+  }
+  return {};
+}
+
+Status File::take_hold(uint32_t pos, double wait, bool& got) {
+  got = ofd_lock_for(dat_fd_, F_WRLCK, kLockHold + pos, wait);
+  if (got && held_pos_ && held_pos_ != pos) ofd_lock(dat_fd_, F_UNLCK, kLockHold + held_pos_, 1, false);
+  if (got) held_pos_ = pos;
+  return kOk;
+}
+
+// NEXT/PREVIOUS (read) and SKIP steps (no read).
+Status File::move(bool fwd, bool read) {
+  if (!is_open()) return kFileNotOpen;
+  if (seq_.kind == Seq::None) return kRecordNotAvailable;
+  using clock = std::chrono::steady_clock;
+  const bool holding = read && hold_armed_;
+  const double wait = hold_wait_ < 0 ? store_->lock_wait() : hold_wait_;
+  const auto until = clock::now() + std::chrono::duration<double>(wait);
+  for (;;) {
+    Lock lock(*this, false);
+    if (Status s = prepare_read(); !s.ok()) {
+      if (s != kKeysMustBeRebuilt || !keys_ok_) return s;
+      lock.upgrade();
+      if (Status r = recover(); !r.ok()) return r;
+      continue;
+    }
+    const KeyFile::Pos p = fwd ? forward(seq_) : backward(seq_);
+    if (!p.valid()) return keys_.damaged() ? kKeysMustBeRebuilt : kRecordNotAvailable;
+    const std::string e(keys_.entry(seq_.key, p));
+    const uint32_t pos = entry_position(e);
+    if (holding && held_pos_ != pos) {
+      bool got = false;
+      take_hold(pos, 0, got).ignore();
+      if (!got) {
+        lock.unlock();
+        if (clock::now() >= until) return kRecordHeld;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+    }
+    if (read) {
+      std::vector<uint8_t> buf;
+      std::string memo;
+      if (Status s = read_header(); !s.ok()) return s;
+      Status s = read_slot(pos, buf, &memo);
+      if (s == kRecordNotFound) s = kKeysMustBeRebuilt;  // a key entry without its record
+      if (!s.ok()) return s;
+      std::memcpy(rec.bytes().data(), buf.data(), buf.size());
+      rec.memo() = memo;
+      last_pos_ = pos;
+      hold_armed_ = false;
+    }
+    seq_.kind = Seq::At;
+    seq_.at = e;
+    seq_.pos = p;
+    seq_.kgen = keys_.key_generation();
+    return kOk;
+  }
+}
+
+Status File::next() { return finish(move(true, true)); }
+Status File::previous() { return finish(move(false, true)); }
+
+Status File::skip(int n) {
+  Status s = kOk;
+  for (; n > 0 && s.ok(); --n) {
+    s = move(true, false);
+    if (s == kRecordNotAvailable) seq_.kind = Seq::AfterLast, seq_.pos = {};
+  }
+  for (; n < 0 && s.ok(); ++n) {
+    s = move(false, false);
+    if (s == kRecordNotAvailable) seq_.kind = Seq::BeforeFirst, seq_.pos = {};
+  }
+  return finish(s == kRecordNotAvailable ? Status(kOk) : s);
+}
+
+bool File::eof() {
+  if (!is_open() || seq_.kind == Seq::None) return true;
+  Lock lock(*this, false);
+  if (!prepare_read().ok()) return true;
+  return !forward(seq_).valid();
+}
+
+bool File::bof() {
+  if (!is_open() || seq_.kind == Seq::None) return true;
+  Lock lock(*this, false);
+  if (!prepare_read().ok()) return true;
+  return !backward(seq_).valid();
+}
+
+Status File::get(int32_t pos) {
+  if (!is_open()) return finish(kFileNotOpen);
+  using clock = std::chrono::steady_clock;
+  const double wait = hold_wait_ < 0 ? store_->lock_wait() : hold_wait_;
+  const auto until = clock::now() + std::chrono::duration<double>(wait);
+  for (;;) {
+    Lock lock(*this, false);
+    if (Status s = read_header(); !s.ok()) return finish(s);
+    if (pos <= 0 || uint32_t(pos) > ld32(hdr_.data() + 32)) return finish(kRecordNotFound);
+    if (hold_armed_ && held_pos_ != uint32_t(pos)) {
+      bool got = false;
+      take_hold(uint32_t(pos), 0, got).ignore();
+      if (!got) {
+        lock.unlock();
+        if (clock::now() >= until) return finish(kRecordHeld);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+    }
+    std::vector<uint8_t> buf;
+    std::string memo;
+    if (Status s = read_slot(uint32_t(pos), buf, &memo); !s.ok()) return finish(s);
+    std::memcpy(rec.bytes().data(), buf.data(), buf.size());
+    rec.memo() = memo;
+    last_pos_ = uint32_t(pos);
+    hold_armed_ = false;
+    return finish(kOk);
+  }
+}
+
+Status File::get(const KeyDef& k) {
+  if (!is_open()) return finish(kFileNotOpen);
+  const int ki = def_->key_index(k);
+  if (ki < 0) return finish(kInvalidKeyDeclaration);
+  std::string kv;
+  if (!encode_key(k, rec.bytes(), kv)) return finish(kRecordNotFound);
+  uint32_t pos = 0;
+  {
+    Lock lock(*this, false);
+    Status s = prepare_read();
+    if (s == kKeysMustBeRebuilt && keys_ok_) {
+      lock.upgrade();
+      s = recover();
+    }
+    if (!s.ok()) return finish(s);
+    std::string lo = kv;
+    append_position(lo, 0);
+    const KeyFile::Pos p = keys_.lower_bound(ki, lo);
+    if (!p.valid()) return finish(kRecordNotFound);
+    const std::string_view e = keys_.entry(ki, p);
+    if (e.substr(0, kv.size()) != kv) return finish(kRecordNotFound);
+    pos = entry_position(e);
+  }
+  return get(int32_t(pos));
+}
+
+// ---- Changes ---------------------------------------------------------------------------
+
+Status File::entries_for(std::span<const uint8_t> r, uint32_t pos, std::vector<std::optional<std::string>>& out) {
+  out.assign(def_->keys.size(), std::nullopt);
+  for (size_t k = 0; k < def_->keys.size(); ++k) {
+    std::string e;
+    if (!encode_key(*def_->keys[k], r, e)) continue;
+    append_position(e, pos);
+    out[k] = std::move(e);
+  }
+  return kOk;
+}
+
+// kDuplicateKey when a unique key already holds one of `entries`' values
+// for a record other than `own_pos`.
+Status File::unique_clash(const std::vector<std::optional<std::string>>& entries, uint32_t own_pos) {
+  for (size_t k = 0; k < def_->keys.size(); ++k) {
+    if (!def_->keys[k]->unique || !entries[k]) continue;
+    const std::string& e = *entries[k];
+    std::string lo = e.substr(0, e.size() - 4);
+    const size_t kl = lo.size();
+    append_position(lo, 0);
+    for (KeyFile::Pos p = keys_.lower_bound(int(k), lo); p.valid(); p = keys_.next(p)) {
+      const std::string_view x = keys_.entry(int(k), p);
+      if (x.substr(0, kl) != std::string_view(e).substr(0, kl)) break;
+      if (entry_position(x) != own_pos) return kDuplicateKey;
+    }
+  }
+  return keys_.damaged() ? kKeysMustBeRebuilt : kOk;
+}
+
+Status File::add() {
+  if (!is_open()) return finish(kFileNotOpen);
+  if (!keys_ok_) return finish(kKeysMustBeRebuilt);
+  Lock lock(*this, true);
+  if (Status s = keys_.refresh(); !s.ok()) return finish(s);
+  if (Status s = read_header(); !s.ok()) return finish(s);
+  if (keys_.dirty() || ld32(hdr_.data() + kUndoOffset) == kUndoMagic) {
+    if (Status s = recover(); !s.ok()) return finish(s);
+  }
+  uint8_t* h = hdr_.data();
+  const uint32_t hw = ld32(h + 32), free_head = ld32(h + 40);
+  uint32_t pos = free_head ? free_head : hw + 1;
+  uint32_t next_free = 0;
+  if (free_head) {
+    uint8_t sh[kSlotOverhead];
+    if (Status s = read_all(dat_fd_, sh, sizeof sh, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_); !s.ok())
+      return finish(s);
+    if (sh[0] != kSlotFree) return finish(kKeysMustBeRebuilt);
+    next_free = ld32(sh + 1);
+    if (next_free > hw) return finish(kInvalidDataFile);
+  } else if (hw == 0xFFFFFFFEu) {
+    return finish(kDiskFull);
+  }
+  std::vector<std::optional<std::string>> entries;
+  entries_for(rec.bytes(), pos, entries).ignore();
+  if (Status s = unique_clash(entries, 0); !s.ok()) return finish(s);
+  if (Status s = begin_update(pos); !s.ok()) return finish(s);
+  if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return finish(s);
+  for (size_t k = 0; k < entries.size(); ++k)
+    if (entries[k])
+      if (Status s = keys_.insert(int(k), *entries[k]); !s.ok()) return finish(s);
+  if (free_head) {
+    st32(h + 40, next_free);
+  } else {
+    st32(h + 32, hw + 1);
+  }
+  st32(h + 36, ld32(h + 36) + 1);
+  if (Status s = commit_update(); !s.ok()) return finish(s);
+  last_pos_ = pos;
+  return finish(kOk);
+}
+
+Status File::put() {
+  if (!is_open()) return finish(kFileNotOpen);
+  if (!keys_ok_) return finish(kKeysMustBeRebuilt);
+  if (last_pos_ == 0) return finish(kRecordNotAvailable);
+  Lock lock(*this, true);
+  if (Status s = keys_.refresh(); !s.ok()) return finish(s);
+  if (Status s = read_header(); !s.ok()) return finish(s);
+  if (keys_.dirty() || ld32(hdr_.data() + kUndoOffset) == kUndoMagic) {
+    if (Status s = recover(); !s.ok()) return finish(s);
+  }
+  const uint32_t pos = last_pos_;
+  std::vector<uint8_t> old;
+  if (Status s = read_slot(pos, old, nullptr); !s.ok()) return finish(s);
+  std::vector<std::optional<std::string>> olde, newe;
+  entries_for(old, pos, olde).ignore();
+  entries_for(rec.bytes(), pos, newe).ignore();
+  if (Status s = unique_clash(newe, pos); !s.ok()) return finish(s);
+  if (Status s = begin_update(pos); !s.ok()) return finish(s);
+  if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return finish(s);
+  for (size_t k = 0; k < newe.size(); ++k) {
+    if (olde[k] == newe[k]) continue;
+    if (olde[k])
+      if (Status s = keys_.erase(int(k), *olde[k]); !s.ok()) return finish(s);
+    if (newe[k])
+      if (Status s = keys_.insert(int(k), *newe[k]); !s.ok()) return finish(s);
+  }
+  if (Status s = commit_update(); !s.ok()) return finish(s);
+  if (held_pos_ == pos) release();
+  return finish(kOk);
+}
+
+Status File::remove() {
+  if (!is_open()) return finish(kFileNotOpen);
+  if (!keys_ok_) return finish(kKeysMustBeRebuilt);
+  if (last_pos_ == 0) return finish(kRecordNotAvailable);
+  Lock lock(*this, true);
+  if (Status s = keys_.refresh(); !s.ok()) return finish(s);
+  if (Status s = read_header(); !s.ok()) return finish(s);
+  if (keys_.dirty() || ld32(hdr_.data() + kUndoOffset) == kUndoMagic) {
+    if (Status s = recover(); !s.ok()) return finish(s);
+  }
+  const uint32_t pos = last_pos_;
+  std::vector<uint8_t> old;
+  if (Status s = read_slot(pos, old, nullptr); !s.ok()) return finish(s);
+  std::vector<std::optional<std::string>> olde;
+  entries_for(old, pos, olde).ignore();
+  if (Status s = begin_update(pos); !s.ok()) return finish(s);
+  uint8_t* h = hdr_.data();
+  if (Status s = write_slot(pos, nullptr, nullptr, kSlotFree, ld32(h + 40)); !s.ok()) return finish(s);
+  for (size_t k = 0; k < olde.size(); ++k)
+    if (olde[k])
+      if (Status s = keys_.erase(int(k), *olde[k]); !s.ok()) return finish(s);
+  st32(h + 40, pos);
+  st32(h + 36, ld32(h + 36) - 1);
+  if (Status s = commit_update(); !s.ok()) return finish(s);
+  if (held_pos_ == pos) release();
+  return finish(kOk);
+}
+
+// ---- Holds and duplicates ---------------------------------------------------------------
+
+void File::hold(double seconds) {
+  hold_armed_ = true;
+  hold_wait_ = seconds;
+  store_->set_error(is_open() ? kOk : kFileNotOpen).ignore();
+}
+
+void File::release() {
+  if (held_pos_ && dat_fd_ >= 0) ofd_lock(dat_fd_, F_UNLCK, kLockHold + held_pos_, 1, false);
+  held_pos_ = 0;
+  hold_armed_ = false;
+  store_->set_error(kOk).ignore();
+}
+
+bool File::duplicate(const KeyDef& k) {
+  const int ki = def_->key_index(k);
+  if (!is_open() || ki < 0 || !keys_ok_) return false;
+  std::string kv;
+  if (!encode_key(k, rec.bytes(), kv)) return false;
+  Lock lock(*this, false);
+  if (!prepare_read().ok()) return false;
+  std::string lo = kv;
+  append_position(lo, 0);
+  for (KeyFile::Pos p = keys_.lower_bound(ki, lo); p.valid(); p = keys_.next(p)) {
+    const std::string_view x = keys_.entry(ki, p);
+    if (x.substr(0, kv.size()) != kv) break;
+    if (entry_position(x) != last_pos_) return true;
+  }
+  return false;
+}
+
+bool File::duplicate() {
+  for (const KeyDef* k : def_->keys)
+    if (k->unique && duplicate(*k)) return true;
+  return false;
+}
+
+// ---- Whole-file reads ---------------------------------------------------------------------
+
+Status File::scan(const std::function<bool(uint32_t, std::span<const uint8_t>, const std::string&)>& fn) {
+  if (!is_open()) return finish(kFileNotOpen);
+  Lock lock(*this, false);
+  if (Status s = read_header(); !s.ok()) return finish(s);
+  const uint32_t hw = ld32(hdr_.data() + 32);
+  std::vector<uint8_t> buf;
+  std::string memo;
+  for (uint32_t p = 1; p <= hw; ++p) {
+    Status s = read_slot(p, buf, def_->memo_size ? &memo : nullptr);
+    if (s == kRecordNotFound) continue;
+    if (!s.ok()) return finish(s);
+    if (!fn(p, buf, memo)) break;
+  }
+  return finish(kOk);
+}
+
+Status File::check(std::vector<std::string>& problems) {
+  if (!is_open()) return finish(kFileNotOpen);
+  if (!keys_ok_) {
+    problems.push_back("the key file is missing, damaged or out of date");
+    return finish(kKeysMustBeRebuilt);
+  }
+  Lock lock(*this, false);
+  if (Status s = read_header(); !s.ok()) return finish(s);
+  keys_.verify(problems);
+  // Every record's entries must be in its keys, and nothing else.
+  std::vector<uint32_t> counted(def_->keys.size(), 0);
+  uint32_t live = 0;
+  const uint32_t hw = ld32(hdr_.data() + 32);
+  std::vector<uint8_t> buf;
+  std::vector<std::optional<std::string>> es;
+  for (uint32_t p = 1; p <= hw; ++p) {
+    Status s = read_slot(p, buf, nullptr);
+    if (s == kRecordNotFound) continue;
+    if (!s.ok()) {
+      problems.push_back("record " + std::to_string(p) + ": unreadable slot");
+      continue;
+    }
+    ++live;
+    entries_for(buf, p, es).ignore();
+    for (size_t k = 0; k < es.size(); ++k) {
+      if (!es[k]) continue;
+      ++counted[k];
+      const KeyFile::Pos q = keys_.lower_bound(int(k), *es[k]);
+      if (!q.valid() || keys_.entry(int(k), q) != *es[k])
+        problems.push_back(std::string(def_->prefix) + ":" + def_->keys[k]->name + ": record " + std::to_string(p) +
+                           " is missing from the key");
+    }
+  }
+  if (live != ld32(hdr_.data() + 36))
+    problems.push_back("the header counts " + std::to_string(ld32(hdr_.data() + 36)) + " records, the file holds " +
+                       std::to_string(live));
+  for (size_t k = 0; k < counted.size(); ++k) {
+    if (counted[k] != keys_.entries(int(k)))
+      problems.push_back(std::string(def_->prefix) + ":" + def_->keys[k]->name + ": " +
+                         std::to_string(keys_.entries(int(k))) + " entries for " + std::to_string(counted[k]) +
+                         " records");
+    if (!def_->keys[k]->unique) continue;
+    // Uniqueness: neighbours in key order must differ in their key value.
+    const uint32_t kw = entry_sizes_[k] - 4;
+    std::string prev;
+    for (KeyFile::Pos p = keys_.first(int(k)); p.valid(); p = keys_.next(p)) {
+      const std::string_view x = keys_.entry(int(k), p);
+      if (!prev.empty() && prev == x.substr(0, kw)) {
+        problems.push_back(std::string(def_->prefix) + ":" + def_->keys[k]->name + ": duplicate value in a unique key");
+        break;
+      }
+      prev.assign(x.substr(0, kw));
+    }
+  }
+  return finish(problems.empty() ? kOk : kKeysMustBeRebuilt);
+}
+
+}  // namespace brax

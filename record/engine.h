@@ -1,0 +1,199 @@
+// The record engine: keyed record files shared between processes (stations).
+//
+// A Store is one program run's view of the data directory: the program-wide
+// error state (ERRORCODE/ERROR), the lock wait time (LOCKWAIT), which files
+// the program may create, and the owner password of enciphered files. A File
+// is one data file opened by that program: its record buffer (`rec`), its
+// current key sequence, the last record read and its hold.
+//
+// Every operation sets the store's error state (0 on success) and returns the
+// same Status, so callers may test either. Nothing here stops the program.
+//
+// Sharing: SHARE and OPEN (one station alone) exclude each other; each ADD,
+// PUT and DELETE is atomic for other processes, which see it at their next
+// read; HOLD locks a record against other stations' holds. All locks are
+// open-file-description locks, so two Files in one process behave like two
+// stations. On-disk formats and the lock protocol: record/format.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "record/keyfile.h"
+#include "record/layout.h"
+#include "record/status.h"
+
+namespace brax {
+
+class Store {
+ public:
+  // `dir` is the data directory; the programs use the current directory.
+  explicit Store(std::string dir = ".");
+
+  const std::string& dir() const { return dir_; }
+  std::string path_of(const std::string& file_name) const;
+
+  // The error state of the last file operation.
+  int errorcode() const { return err_; }
+  std::string error() const { return error_text(err_); }
+  Status set_error(Status s) {
+    err_ = s.code();
+    return s;
+  }
+
+  // LOCKWAIT: seconds that opening and held reads retry against another
+  // station's lock; -1 restores the default.
+  void lockwait(double seconds) { lock_wait_ = seconds < 0 ? kDefaultLockWait : seconds; }
+  double lock_wait() const { return lock_wait_; }
+  static constexpr double kDefaultLockWait = 3.0;
+
+  // Which files CREATE may make; by default every file.
+  void set_create_rights(std::vector<const FileDef*> files) { creatable_ = std::move(files), restrict_ = true; }
+  bool may_create(const FileDef& f) const;
+
+  // Owner password of enciphered files (the setting BRAXEN_OWNER_PASSWORD,
+  // else the installation default).
+  void set_owner_password(std::string pw) { owner_password_ = std::move(pw); }
+  const std::string& owner_password() const { return owner_password_; }
+  static std::string default_owner_password();
+
+  // Whether every ADD/PUT/DELETE reaches the disk before it returns (the
+  // default). Batch work turns it off and calls File::flush() at its end.
+  bool sync_writes = true;
+
+  // Iterations of the owner password's key derivation.
+  uint32_t kdf_iterations = 20000;
+
+ private:
+  std::string dir_;
+  int err_ = 0;
+  double lock_wait_ = kDefaultLockWait;
+  bool restrict_ = false;
+  std::vector<const FileDef*> creatable_;
+  std::string owner_password_;
+};
+
+class File {
+ public:
+  File(Store& store, const FileDef& def);
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  Record rec;  // the record buffer (prefix:RECORD)
+
+  const FileDef& def() const { return *def_; }
+  Store& store() const { return *store_; }
+  bool is_open() const { return mode_ != Mode::Closed; }
+  bool is_exclusive() const { return mode_ == Mode::Exclusive; }
+
+  // Opening and maintenance.
+  Status open();    // for this station alone
+  Status share();   // shared with other stations
+  void close();
+  Status create();  // the empty file with its keys (and memo); leaves it closed
+  Status build();   // rebuilds all keys from the records; needs open()
+  Status empty();   // removes every record; needs open()
+  uint32_t records();
+
+  // Key sequences.
+  Status set(const KeyDef& k);                  // SET(key): from either end
+  Status set_from(const KeyDef& k);             // SET(key, key): at the buffer's value
+  Status set_from(const KeyDef& k, int32_t pos);  // SET(key, key, pointer)
+  Status next();
+  Status previous();
+  Status skip(int n);
+  bool eof();
+  bool bof();
+
+  // Direct reads; neither moves the key sequence.
+  Status get(int32_t pos);
+  Status get(const KeyDef& k);
+
+  // Changes.
+  Status add();
+  Status put();
+  Status remove();  // DELETE
+
+  // Holds.
+  void hold(double seconds = -1);  // arms a hold for the next GET/NEXT/PREVIOUS
+  void release();
+  int32_t pointer() const { return int32_t(last_pos_); }
+
+  // DUPLICATE(key) and DUPLICATE(file): another record than the last one
+  // read already has the buffer's value in the key (in any unique key).
+  bool duplicate(const KeyDef& k);
+  bool duplicate();
+
+  // Forces deferred writes to disk (see Store::sync_writes).
+  Status flush();
+
+  // Reads every live record in position order; `fn` returns false to stop.
+  // For the data tool and checks: the buffer is left as it was.
+  Status scan(const std::function<bool(uint32_t pos, std::span<const uint8_t> rec, const std::string& memo)>& fn);
+  // Checks the data file's structure and every key against the records.
+  Status check(std::vector<std::string>& problems);
+
+ private:
+  enum class Mode { Closed, Shared, Exclusive };
+  struct Seq {
+    enum Kind { None, Ends, Split, At, BeforeFirst, AfterLast };
+    int key = -1;
+    Kind kind = None;
+    std::string lo, hi;     // Split: NEXT reads first >= lo, PREVIOUS last <= hi
+    std::string at;         // At: the entry the sequence stands on
+    KeyFile::Pos pos;       // cached position of `at`
+    uint64_t kgen = 0;      // key generation `pos` belongs to
+  };
+  class Lock;
+  friend class Lock;
+
+  Status finish(Status s) { return store_->set_error(s); }
+  Status open_mode(bool exclusive);
+  Status read_header();
+  Status write_header();
+  Status prepare_read();
+  Status recover();
+  Status rebuild_keys(bool in_place);
+  Status read_slot(uint32_t pos, std::vector<uint8_t>& rec, std::string* memo);
+  Status write_slot(uint32_t pos, const uint8_t* rec, const std::string* memo, uint8_t state, uint32_t next_free);
+  Status begin_update(uint32_t pos);
+  Status commit_update();
+  Status sync();
+  Status entries_for(std::span<const uint8_t> rec, uint32_t pos, std::vector<std::optional<std::string>>& out);
+  Status unique_clash(const std::vector<std::optional<std::string>>& entries, uint32_t own_pos);
+  Status read_at(KeyFile::Pos p, const std::string& entry);
+  Status take_hold(uint32_t pos, double wait, bool& got);
+  KeyFile::Pos forward(Seq& s);
+  KeyFile::Pos backward(Seq& s);
+  Status move(bool forward_dir, bool read);
+  void crypt(uint8_t* data, size_t n, const uint8_t* nonce);
+  std::string key_value(const KeyDef& k, bool force);
+
+  Store* store_;
+  const FileDef* def_;
+  Mode mode_ = Mode::Closed;
+  int dat_fd_ = -1;                 // the data file
+  int mem_fd_ = -1;                 // the memo file, when the file has a memo
+  KeyFile keys_;                    // the key file
+  bool keys_ok_ = false;            // keys opened and consistent
+  std::vector<uint8_t> hdr_;        // copy of the data header's first 4096 bytes
+  uint32_t slot_size_ = 0;          // bytes per data slot
+  uint32_t memo_slot_size_ = 0;     // bytes per memo slot (0 = no memo)
+  std::vector<uint32_t> entry_sizes_;  // per key: key value + position
+  bool enciphered_ = false;
+  std::array<uint8_t, 32> cipher_key_{};  // the file key of an enciphered file
+  Seq seq_;                         // the current key sequence
+  uint32_t last_pos_ = 0;           // position of the last record read or added
+  bool hold_armed_ = false;         // HOLD given, next read takes the hold
+  double hold_wait_ = -1;           // seconds the armed hold may wait (-1: lock wait)
+  uint32_t held_pos_ = 0;           // record this station holds, 0 = none
+  bool unsynced_ = false;           // writes since the last sync
+};
+
+}  // namespace brax

@@ -1,0 +1,150 @@
+// On-disk formats of the record store: the data file (NAME.DAT), its key
+// file (NAME.KEY, all keys of the file in one B+tree file) and the memo file
+// (NAME.MEM). docs/file-formats.md points here; this header is the source of
+// truth. All integers are little-endian unless a table says otherwise.
+//
+// Invariants (numbered so code and tests can name them):
+//  I1. A record position p (1-based) is the slot at kDataHeaderSize +
+//      (p - 1) * slot_size; it stays valid while the record exists.
+//  I2. Deleted slots form a free list through their next-free word; ADD takes
+//      the head of the list before growing the file.
+//  I3. The key file can always be rebuilt from the data file alone.
+//  I4. The key file's generation equals the data file's whenever no update is
+//      in progress; any other combination means the keys must be rebuilt.
+//  I5. While an update is in progress the data header's undo area is valid
+//      and holds the slot (and memo) image and header counters from before
+//      the update; recovery puts them back, so an update is all or nothing.
+//  I6. Bytes read from disk are never trusted: every count, position and
+//      page number is bounds-checked and a violation reports a damaged file.
+//
+// Locks (open-file-description locks on byte ranges of the data file beyond
+// any data, so they never touch real bytes):
+//
+//   kLockOpen        read lock: the file is open shared (SHARE)
+//                    write lock: open for one station alone (OPEN)
+//   kLockStructure   read lock for the length of one read operation,
+//                    write lock for the length of one update; the state
+//                    machine of one File handle:
+//
+//       unlocked --read op (lock_read)--> shared --done--> unlocked
+//       unlocked --ADD/PUT/DELETE (lock_write)--> exclusive --commit--> unlocked
+//       shared --finds an update left unfinished (recover)--> exclusive
+//
+//   kLockHold + p    write lock: record p is held by this station (HOLD)
+#pragma once
+
+#include <cstdint>
+
+namespace brax::fmt {
+
+// ---- Data file -----------------------------------------------------------
+//
+// Header, kDataHeaderSize bytes:
+//   OFFSET SIZE DESCRIPTION
+//        0    8 magic "BRAXDAT\x1A"
+//        8    4 format version (kVersion)
+//       12    4 record length
+//       16    8 layout hash of the file's definition (fields and keys)
+//       24    4 slot size
+//       28    4 flags: bit 0 enciphered, bit 1 has memo file
+//       32    4 high water: slots ever used; positions 1..high water exist
+//       36    4 live records
+//       40    4 free list head (record position, 0 = none)
+//       44    4 reserved (0)
+//       48    8 generation: counts committed updates
+//       56    4 CRC-32 of bytes 0..55
+//       60    4 reserved (0)
+//       64   16 cipher salt (enciphered files)
+//       80   32 password check value (enciphered files)
+//      112    4 key derivation iterations (enciphered files)
+//      116  396 reserved (0)
+//      512    4 undo marker: kUndoMagic while an update is in progress
+//      516    4 undo: record position being changed
+//      520    4 undo: high water before the update
+//      524    4 undo: live records before the update
+//      528    4 undo: free list head before the update
+//      532    4 undo: CRC-32 of bytes 516..531 and of the images that follow
+//      536    4 undo: memo image present (0/1)
+//      540    s undo: slot image before the update (s = slot size)
+//    540+s    m undo: memo slot image before the update (m = memo slot size)
+//
+// Slot, slot size = kSlotOverhead (+ kNonceSize when enciphered) + record length:
+//        0    1 state: 0 never used, 'L' live, 'F' free
+//        1    4 next free position (free slots), else 0
+//        5   12 nonce (enciphered files only; fresh for every write)
+//   5 or 17   r the record bytes (enciphered: ChaCha20 under the file key)
+inline constexpr char kDataMagic[8] = {'B', 'R', 'A', 'X', 'D', 'A', 'T', 0x1A};
+inline constexpr uint32_t kVersion = 1;
+inline constexpr uint32_t kDataHeaderSize = 4096;
+inline constexpr uint32_t kUndoOffset = 512;
+inline constexpr uint32_t kUndoImageOffset = 540;
+inline constexpr uint32_t kUndoMagic = 0x4F444E55;  // "UNDO"
+inline constexpr uint32_t kSlotOverhead = 5;
+inline constexpr uint32_t kNonceSize = 12;
+inline constexpr uint8_t kSlotLive = 'L';
+inline constexpr uint8_t kSlotFree = 'F';
+inline constexpr uint32_t kFlagEnciphered = 1;
+inline constexpr uint32_t kFlagMemo = 2;
+
+// ---- Memo file -----------------------------------------------------------
+//
+// Header, kMemoHeaderSize bytes:
+//        0    8 magic "BRAXMEM\x1A"
+//        8    4 format version
+//       12    4 memo size (characters)
+//       16    8 layout hash (as the data file's)
+// Memo slot of record position p at kMemoHeaderSize + (p - 1) * memo slot size;
+// memo slot size = 2 (+ kNonceSize when enciphered) + memo size:
+//        0    2 length of the text
+//        2   12 nonce (enciphered files only)
+//   2 or 14   n text, padded with zeros (enciphered like the record)
+inline constexpr char kMemoMagic[8] = {'B', 'R', 'A', 'X', 'M', 'E', 'M', 0x1A};
+inline constexpr uint32_t kMemoHeaderSize = 512;
+
+// ---- Key file ------------------------------------------------------------
+//
+// Pages of kPageSize bytes; page 0 is the header:
+//        0    8 magic "BRAXKEY\x1A"
+//        8    4 format version
+//       12    4 page size
+//       16    8 layout hash (as the data file's)
+//       24    8 data generation the keys reflect (invariant I4)
+//       32    4 pages in use, header included
+//       36    4 free page list head (0 = none)
+//       40    4 number of keys k
+//       44    4 dirty: nonzero while an update is changing the trees
+//       48    8 key generation: bumped by every change of any tree, so a
+//               reader's cached leaf position is known to be stale
+//       56    4 CRC-32 of bytes 0..47 and the key table (not 44..55)
+//       60    4 reserved
+//       64 16*k key table, one row per key in declaration order:
+//               +0 root page, +4 tree height (1 = the root is a leaf),
+//               +8 entries, +12 entry size
+//
+// Entry: the key value (components laid end to end, see record/keycode.h)
+// followed by the record position, 4 bytes big-endian, so entries are unique
+// and memcmp orders them by key value and then by record position.
+//
+// Node page:
+//        0    1 type: 1 leaf, 2 branch, 3 free
+//        1    1 reserved
+//        2    2 entry count n
+//        4    4 leaf: previous leaf (0 = none); free page: next free page
+//        8    4 leaf: next leaf (0 = none)
+//       12    4 branch: child 0
+//       16  ... leaf: n entries; branch: n times (separator entry, child)
+// In a branch, child i+1 holds the entries >= separator i, child 0 the rest.
+inline constexpr char kKeyMagic[8] = {'B', 'R', 'A', 'X', 'K', 'E', 'Y', 0x1A};
+inline constexpr uint32_t kPageSize = 4096;
+inline constexpr uint32_t kNodeHeader = 16;
+inline constexpr uint32_t kKeyTableOffset = 64;
+inline constexpr uint8_t kLeaf = 1;
+inline constexpr uint8_t kBranch = 2;
+inline constexpr uint8_t kFreePage = 3;
+
+// ---- Locks ---------------------------------------------------------------
+inline constexpr int64_t kLockOpen = int64_t(1) << 40;
+inline constexpr int64_t kLockStructure = kLockOpen + 1;
+inline constexpr int64_t kLockHold = kLockOpen + 16;  // + record position
+
+}  // namespace brax::fmt

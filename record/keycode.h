@@ -1,0 +1,35 @@
+// Key values as byte strings that order correctly under memcmp.
+//
+// A key value is the key's components laid end to end:
+//   text (STRING, GROUP, pattern pictures): the bytes upper-cased, so names
+//     differing only in letter case are equal; the fixed width is padded with
+//     spaces, which makes trailing spaces irrelevant;
+//   numbers (DECIMAL, numeric pictures): the value scaled by its decimal
+//     places as a 64-bit integer, big-endian with the sign bit flipped;
+//   LONG (dates): 32-bit, big-endian with the sign bit flipped.
+// Lowest and highest fills encode as the smallest and largest value, so a
+// record cleared to them positions before or after every real value.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "record/layout.h"
+
+namespace brax {
+
+// Width in bytes of one component's encoding, and of a whole key value.
+uint32_t component_width(const FieldDef& f);
+uint32_t key_width(const KeyDef& k);
+
+// Appends the key value of `rec` for `k` to `out`. Returns false (and
+// appends nothing) when the key skips blank values and all components of
+// `rec` are blank: the record takes no part in the key.
+bool encode_key(const KeyDef& k, std::span<const uint8_t> rec, std::string& out);
+
+// Appends a record position as the 4-byte big-endian entry suffix.
+void append_position(std::string& out, uint32_t pos);
+uint32_t entry_position(std::string_view entry);
+
+}  // namespace brax

@@ -1,0 +1,55 @@
+#include "record/status.h"
+
+#include <cerrno>
+
+namespace brax {
+
+std::string error_text(int code) {
+  switch (code) {
+    case 0: return "";
+    case 2: return "FILE NOT FOUND";
+    case 3: return "PATH NOT FOUND";
+    case 4: return "TOO MANY OPEN FILES";
+    case 5: return "ACCESS DENIED";
+    case 32: return "FILE IS ALREADY LOCKED";
+    case 33: return "RECORD NOT AVAILABLE";
+    case 35: return "RECORD NOT FOUND";
+    case 36: return "INVALID DATA FILE";
+    case 37: return "FILE NOT OPEN";
+    case 38: return "INVALID KEY FILE";
+    case 40: return "CREATES DUPLICATE KEY";
+    case 41: return "DISK IS FULL";
+    case 42: return "INVALID KEY DECLARATION";
+    case 43: return "RECORD IS ALREADY HELD";
+    case 44: return "DISK READ OR WRITE FAILED";
+    case 45: return "INVALID FILENAME";
+    case 46: return "KEY FILE MUST BE REBUILT";
+    case 47: return "INVALID RECORD DECLARATION";
+    case 54: return "NO CREATE ATTRIBUTE";
+    case 55: return "FILE MUST BE SHARED";
+    case 63: return "EXCLUSIVE ACCESS REQUIRED";
+    case 64: return "SHARING VIOLATION";
+    case 73: return "MEMO FILE NOT FOUND";
+    default: break;
+  }
+  if (code > 73) return "UNKNOWN ERROR";
+  return "ERROR " + std::to_string(code);
+}
+
+Err errno_to_err(int e) {
+  switch (e) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kAccessDenied;
+    case ENAMETOOLONG: return kInvalidFilename;
+    case ENOSPC:
+    case EDQUOT: return kDiskFull;
+    default: return kIoError;
+  }
+}
+
+}  // namespace brax

@@ -1,0 +1,58 @@
+// Error numbers of the record store and their message texts.
+//
+// Engine functions return a Status (0 = success); the program-wide error
+// state that procedures test with ERRORCODE()/ERROR() is set from it by the
+// File operations (record/engine.h).
+#pragma once
+
+#include <string>
+
+namespace brax {
+
+enum Err : int {
+  kOk = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kFileLocked = 32,
+  kRecordNotAvailable = 33,
+  kRecordNotFound = 35,
+  kInvalidDataFile = 36,
+  kFileNotOpen = 37,
+  kInvalidKeyFile = 38,
+  kDuplicateKey = 40,
+  kInvalidKeyDeclaration = 42,
+  kRecordHeld = 43,
+  kInvalidFilename = 45,
+  kKeysMustBeRebuilt = 46,
+  kInvalidRecordDeclaration = 47,
+  kNoCreateAttribute = 54,
+  kMustBeShared = 55,
+  kExclusiveRequired = 63,
+  kSharingViolation = 64,
+  kMemoNotFound = 73,
+  kDiskFull = 41,        // no space left for a write
+  kIoError = 44,         // the operating system failed a read or write
+};
+
+// A result of an engine operation: an error number, 0 for success.
+class [[nodiscard]] Status {
+ public:
+  constexpr Status(Err e = kOk) : code_(e) {}  // NOLINT: implicit on purpose
+  constexpr bool ok() const { return code_ == kOk; }
+  constexpr Err code() const { return code_; }
+  constexpr bool operator==(Err e) const { return code_ == e; }
+  void ignore() const {}
+
+ private:
+  Err code_;
+};
+
+// The message text of an error number ("" for 0).
+std::string error_text(int code);
+
+// Maps an errno from open/read/write to the nearest error number.
+Err errno_to_err(int e);
+
+}  // namespace brax
