@@ -101,6 +101,14 @@ std::string with_ext(std::string path, const char* ext) {
 
 }  // namespace
 
+void (*g_update_stage_hook)(int stage) = nullptr;
+
+namespace {
+void stage(int n) {
+  if (g_update_stage_hook) g_update_stage_hook(n);
+}
+}  // namespace
+
 // ---- Store ---------------------------------------------------------------------
 
 Store::Store(std::string dir) : dir_(std::move(dir)), owner_password_(default_owner_password()) {}
@@ -163,9 +171,14 @@ File::File(Store& store, const FileDef& def) : rec(def), store_(&store), def_(&d
   memo_slot_size_ = def.memo_size ? 2 + (enciphered_ ? kNonceSize : 0) + def.memo_size : 0;
 }
 
-File::~File() { close(); }
+File::~File() { close_files(); }
 
 void File::close() {
+  close_files();
+  store_->set_error(kOk).ignore();
+}
+
+void File::close_files() {
   keys_.close();
   if (dat_fd_ >= 0) ::close(dat_fd_);  // drops every lock of this handle
   if (mem_fd_ >= 0) ::close(mem_fd_);
@@ -176,7 +189,6 @@ void File::close() {
   last_pos_ = 0;
   hold_armed_ = false;
   held_pos_ = 0;
-  store_->set_error(kOk).ignore();
 }
 
 Status File::open() { return finish(open_mode(true)); }
@@ -193,7 +205,7 @@ Status File::open_mode(bool exclusive) {
   dat_fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (dat_fd_ < 0) return errno_to_err(errno);
   auto fail = [&](Status s) {
-    close();
+    close_files();
     return s;
   };
   if (!ofd_lock_for(dat_fd_, exclusive ? F_WRLCK : F_RDLCK, kLockOpen, store_->lock_wait()))
@@ -255,7 +267,7 @@ Status File::create() {
   if (fd < 0) return finish(errno_to_err(errno));
   dat_fd_ = fd;
   auto fail = [&](Status s) {
-    close();
+    close_files();
     return finish(s);
   };
   // Re-creating a file wipes it: nobody else may have it open meanwhile.
@@ -423,6 +435,7 @@ Status File::commit_update() {
   uint8_t* h = hdr_.data();
   st64(h + 48, ld64(h + 48) + 1);
   if (Status s = write_header(); !s.ok()) return s;
+  stage(4);
   keys_.set_dirty(false, ld64(h + 48));
   unsynced_ = true;
   if (store_->sync_writes) return sync();
@@ -593,10 +606,16 @@ Status File::empty() {
 
 // Called with the structure lock held for reading: picks up other stations'
 // key pages and repairs an update that a dead process left unfinished.
-Status File::prepare_read() {
+Status File::prepare_read(Lock& lock) {
   if (!keys_ok_) return kKeysMustBeRebuilt;
   if (Status s = keys_.refresh(); !s.ok()) return s;
-  if (keys_.dirty() || keys_.damaged()) return kKeysMustBeRebuilt;
+  if (!keys_.dirty()) return kOk;
+  // An update was left unfinished by a process that died holding the lock.
+  if (!lock.upgrade()) return kIoError;
+  if (Status s = keys_.refresh(); !s.ok()) return s;
+  if (keys_.dirty())
+    if (Status s = recover(); !s.ok()) return s;
+  lock.downgrade();
   return kOk;
 }
 
@@ -709,12 +728,7 @@ Status File::move(bool fwd, bool read) {
   const auto until = clock::now() + std::chrono::duration<double>(wait);
   for (;;) {
     Lock lock(*this, false);
-    if (Status s = prepare_read(); !s.ok()) {
-      if (s != kKeysMustBeRebuilt || !keys_ok_) return s;
-      lock.upgrade();
-      if (Status r = recover(); !r.ok()) return r;
-      continue;
-    }
+    if (Status s = prepare_read(lock); !s.ok()) return s;
     const KeyFile::Pos p = fwd ? forward(seq_) : backward(seq_);
     if (!p.valid()) return keys_.damaged() ? kKeysMustBeRebuilt : kRecordNotAvailable;
     const std::string e(keys_.entry(seq_.key, p));
@@ -768,14 +782,14 @@ Status File::skip(int n) {
 bool File::eof() {
   if (!is_open() || seq_.kind == Seq::None) return true;
   Lock lock(*this, false);
-  if (!prepare_read().ok()) return true;
+  if (!prepare_read(lock).ok()) return true;
   return !forward(seq_).valid();
 }
 
 bool File::bof() {
   if (!is_open() || seq_.kind == Seq::None) return true;
   Lock lock(*this, false);
-  if (!prepare_read().ok()) return true;
+  if (!prepare_read(lock).ok()) return true;
   return !backward(seq_).valid();
 }
 
@@ -818,12 +832,7 @@ Status File::get(const KeyDef& k) {
   uint32_t pos = 0;
   {
     Lock lock(*this, false);
-    Status s = prepare_read();
-    if (s == kKeysMustBeRebuilt && keys_ok_) {
-      lock.upgrade();
-      s = recover();
-    }
-    if (!s.ok()) return finish(s);
+    if (Status s = prepare_read(lock); !s.ok()) return finish(s);
     std::string lo = kv;
     append_position(lo, 0);
     const KeyFile::Pos p = keys_.lower_bound(ki, lo);
@@ -893,10 +902,13 @@ Status File::add() {
   entries_for(rec.bytes(), pos, entries).ignore();
   if (Status s = unique_clash(entries, 0); !s.ok()) return finish(s);
   if (Status s = begin_update(pos); !s.ok()) return finish(s);
+  stage(1);
   if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return finish(s);
+  stage(2);
   for (size_t k = 0; k < entries.size(); ++k)
     if (entries[k])
       if (Status s = keys_.insert(int(k), *entries[k]); !s.ok()) return finish(s);
+  stage(3);
   if (free_head) {
     st32(h + 40, next_free);
   } else {
@@ -926,7 +938,9 @@ Status File::put() {
   entries_for(rec.bytes(), pos, newe).ignore();
   if (Status s = unique_clash(newe, pos); !s.ok()) return finish(s);
   if (Status s = begin_update(pos); !s.ok()) return finish(s);
+  stage(1);
   if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return finish(s);
+  stage(2);
   for (size_t k = 0; k < newe.size(); ++k) {
     if (olde[k] == newe[k]) continue;
     if (olde[k])
@@ -934,6 +948,7 @@ Status File::put() {
     if (newe[k])
       if (Status s = keys_.insert(int(k), *newe[k]); !s.ok()) return finish(s);
   }
+  stage(3);
   if (Status s = commit_update(); !s.ok()) return finish(s);
   if (held_pos_ == pos) release();
   return finish(kOk);
@@ -955,11 +970,14 @@ Status File::remove() {
   std::vector<std::optional<std::string>> olde;
   entries_for(old, pos, olde).ignore();
   if (Status s = begin_update(pos); !s.ok()) return finish(s);
+  stage(1);
   uint8_t* h = hdr_.data();
   if (Status s = write_slot(pos, nullptr, nullptr, kSlotFree, ld32(h + 40)); !s.ok()) return finish(s);
+  stage(2);
   for (size_t k = 0; k < olde.size(); ++k)
     if (olde[k])
       if (Status s = keys_.erase(int(k), *olde[k]); !s.ok()) return finish(s);
+  stage(3);
   st32(h + 40, pos);
   st32(h + 36, ld32(h + 36) - 1);
   if (Status s = commit_update(); !s.ok()) return finish(s);
@@ -988,7 +1006,7 @@ bool File::duplicate(const KeyDef& k) {
   std::string kv;
   if (!encode_key(k, rec.bytes(), kv)) return false;
   Lock lock(*this, false);
-  if (!prepare_read().ok()) return false;
+  if (!prepare_read(lock).ok()) return false;
   std::string lo = kv;
   append_position(lo, 0);
   for (KeyFile::Pos p = keys_.lower_bound(ki, lo); p.valid(); p = keys_.next(p)) {

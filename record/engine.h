@@ -30,6 +30,11 @@
 
 namespace brax {
 
+// Test hook: called at each stage of an update (1 undo saved, 2 record
+// written, 3 keys changed, 4 header committed) so tests can kill a process
+// at an exact point. Null in the programs.
+extern void (*g_update_stage_hook)(int stage);
+
 class Store {
  public:
   // `dir` is the data directory; the programs use the current directory.
@@ -157,7 +162,8 @@ class File {
   Status open_mode(bool exclusive);
   Status read_header();
   Status write_header();
-  Status prepare_read();
+  Status prepare_read(Lock& lock);
+  void close_files();
   Status recover();
   Status rebuild_keys(bool in_place);
   Status read_slot(uint32_t pos, std::vector<uint8_t>& rec, std::string* memo);

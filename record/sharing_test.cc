@@ -1,0 +1,563 @@
+// Stations meeting in the data files: real processes sharing files, holds,
+// exclusive opening, processes killed in the middle of an update, and files
+// that are damaged or not ours.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "record/catalogue.h"
+#include "record/engine.h"
+#include "record/test_util.h"
+
+namespace brax {
+namespace {
+
+using testing::create_and_share;
+using testing::TempDir;
+using testing::test_store;
+
+// A forked child shares the parent's open file descriptions, and with them
+// the parent's locks; a real station has its own. So the child closes every
+// inherited file but the pipes it talks through.
+void close_inherited() {
+  std::vector<int> fds;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(e.path().filename().string());
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+    if (fd > 2 && target.rfind("pipe:", 0) != 0) fds.push_back(fd);
+  }
+  for (int fd : fds) ::close(fd);
+}
+
+// A child process running `fn` as a station of its own; its exit status is
+// 0 when fn returned true.
+pid_t spawn(const std::function<bool()>& fn) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    close_inherited();
+    const bool ok = fn();
+    ::_exit(ok ? 0 : 1);
+  }
+  return pid;
+}
+
+int wait_exit(pid_t pid) {
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// A one-byte signal between processes.
+struct Pipe {
+  Pipe() { EXPECT_EQ(::pipe(fd), 0); }
+  ~Pipe() {
+    ::close(fd[0]);
+    ::close(fd[1]);
+  }
+  void send(char c = 'x') { EXPECT_EQ(::write(fd[1], &c, 1), 1); }
+  // The byte sent, or 0 after 30 s without one.
+  char wait() {
+    struct pollfd p = {fd[0], POLLIN, 0};
+    char c = 0;
+    if (::poll(&p, 1, 30000) != 1) return 0;
+    return ::read(fd[0], &c, 1) == 1 ? c : 0;
+  }
+  int fd[2];
+};
+
+void add_customer(File& f, const std::string& name, const std::string& city = "") {
+  f.rec.clear();
+  f.rec.set_text(CUS::CUSTOMER, name);
+  f.rec.set_text(CUS::CITY, city);
+  ASSERT_TRUE(f.add().ok()) << name;
+}
+
+class TwoStations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    create_and_share(cus);
+    add_customer(cus, "ADAMS", "ONE");
+    add_customer(cus, "BAKER", "TWO");
+  }
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File cus{store, CUS::DEF};
+};
+
+TEST_F(TwoStations, HoldsBlockAndTimeOut) {
+  Pipe held, done;
+  const pid_t child = spawn([&] {
+    Store s = test_store(dir.path());
+    File f(s, CUS::DEF);
+    if (!f.share().ok()) return false;
+    f.hold();
+    if (!f.get(1).ok()) return false;
+    held.send();
+    done.wait();  // keep the hold until the parent is through
+    return true;
+  });
+  ASSERT_EQ(held.wait(), 'x');
+  // Reads without a hold are never blocked.
+  ASSERT_TRUE(cus.get(1).ok());
+  // A held read waits 0.1 s, then gives up with 43; the buffer stays.
+  ASSERT_TRUE(cus.get(2).ok());
+  const auto t0 = std::chrono::steady_clock::now();
+  cus.hold(0.1);
+  EXPECT_EQ(cus.get(1).code(), kRecordHeld);
+  EXPECT_EQ(store.error(), "RECORD IS ALREADY HELD");
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  EXPECT_EQ(cus.rec.text(CUS::CUSTOMER), "BAKER");
+  // The other record is free.
+  cus.hold(0.1);
+  EXPECT_TRUE(cus.get(2).ok());
+  cus.release();
+  done.send();
+  EXPECT_EQ(wait_exit(child), 0);
+  // The hold ends with the process; now it can be taken.
+  cus.hold(0.1);
+  EXPECT_TRUE(cus.get(1).ok());
+}
+
+TEST_F(TwoStations, AHeldReadWaitsForTheRelease) {
+  Pipe held;
+  const pid_t child = spawn([&] {
+    Store s = test_store(dir.path());
+    File f(s, CUS::DEF);
+    if (!f.share().ok()) return false;
+    f.hold();
+    if (!f.get(1).ok()) return false;
+    held.send();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    f.release();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return true;
+  });
+  ASSERT_EQ(held.wait(), 'x');
+  store.lockwait(120);
+  cus.hold();
+  EXPECT_TRUE(cus.get(1).ok());
+  store.lockwait(-1);
+  EXPECT_EQ(wait_exit(child), 0);
+}
+
+TEST_F(TwoStations, AChangeIsSeenAtTheOtherStationsNextRead) {
+  ASSERT_TRUE(cus.set(CUS::BY_CUSTOMER).ok());
+  ASSERT_TRUE(cus.next().ok());  // ADAMS; the form keeps a copy
+  const Record copy = cus.rec;
+  Pipe changed;
+  const pid_t child = spawn([&] {
+    Store s = test_store(dir.path());
+    File f(s, CUS::DEF);
+    if (!f.share().ok()) return false;
+    f.rec.set_text(CUS::CUSTOMER, "BAKER");
+    if (!f.get(CUS::BY_CUSTOMER).ok()) return false;
+    f.rec.set_text(CUS::CITY, "CHANGED");
+    if (!f.put().ok()) return false;
+    f.rec.clear();
+    f.rec.set_text(CUS::CUSTOMER, "CARTER");
+    if (!f.add().ok()) return false;
+    f.rec.set_text(CUS::CUSTOMER, "ADAMS");
+    if (!f.get(CUS::BY_CUSTOMER).ok()) return false;
+    f.rec.set_text(CUS::CITY, "MOVED");
+    if (!f.put().ok()) return false;
+    changed.send();
+    return true;
+  });
+  ASSERT_EQ(changed.wait(), 'x');
+  ASSERT_EQ(wait_exit(child), 0);
+  ASSERT_TRUE(cus.next().ok());
+  EXPECT_EQ(cus.rec.text(CUS::CITY), "CHANGED");
+  ASSERT_TRUE(cus.next().ok());
+  EXPECT_EQ(cus.rec.text(CUS::CUSTOMER), "CARTER");
+  EXPECT_TRUE(cus.eof());
+  // The update form's re-read under a hold sees the other station's change.
+  cus.hold(0.1);
+  ASSERT_TRUE(cus.get(1).ok());
+  EXPECT_FALSE(cus.rec == copy);
+  EXPECT_EQ(cus.rec.text(CUS::CITY), "MOVED");
+  cus.release();
+}
+
+TEST_F(TwoStations, ShareAndOpenExcludeEachOther) {
+  Pipe ready, done;
+  const pid_t child = spawn([&] {
+    Store s = test_store(dir.path());
+    s.lockwait(0);
+    File f(s, CUS::DEF);
+    // The parent has the file shared: one station alone is refused.
+    if (f.open().code() != kFileLocked) return false;
+    if (!f.share().ok()) return false;
+    f.close();
+    ready.send();
+    done.wait();
+    // Now the parent has it alone: sharing is refused.
+    return f.share().code() == kFileLocked && s.error() == "FILE IS ALREADY LOCKED";
+  });
+  ASSERT_EQ(ready.wait(), 'x');
+  cus.close();
+  ASSERT_TRUE(cus.open().ok());
+  done.send();
+  EXPECT_EQ(wait_exit(child), 0);
+}
+
+TEST_F(TwoStations, TwoHandlesInOneProcessAreTwoStations) {
+  File other(store, CUS::DEF);
+  ASSERT_TRUE(other.share().ok());
+  cus.hold();
+  ASSERT_TRUE(cus.get(1).ok());
+  other.hold(0);
+  EXPECT_EQ(other.get(1).code(), kRecordHeld);
+  cus.release();
+  other.hold(0);
+  EXPECT_TRUE(other.get(1).ok());
+}
+
+// ---- Processes killed in the middle of updates ------------------------------
+
+// The child adds and changes records until it is killed, logging every
+// update that returned. After the kill the file must hold exactly those
+// (the update in flight may have happened or not), whole and once.
+struct LogEntry {
+  char op;       // 'A' added, 'P' changed, 'D' deleted
+  int id;        // record identity, kept in DESCRIPTION
+  int version;   // kept in CUSTOMER
+};
+
+void run_child(const std::string& dir, int wfd, uint32_t seed, int die_at_stage, int die_after_ops) {
+  Store s = test_store(dir);
+  s.sync_writes = false;  // a kill (not a power loss) keeps what was written
+  File f(s, PAY::DEF);
+  if (!f.share().ok()) ::_exit(3);
+  std::mt19937 rng(seed);
+  std::map<int, int> versions;  // id -> version
+  std::map<int, int32_t> where;
+  int next_id = 1, ops = 0;
+  static int s_die_at = 0;
+  s_die_at = die_at_stage;
+  for (;;) {
+    if (die_after_ops >= 0 && ops == die_after_ops && die_at_stage > 0)
+      g_update_stage_hook = [](int st) {
+        if (st == s_die_at) ::raise(SIGKILL);
+      };
+    ++ops;
+    LogEntry e{};
+    const int r = int(rng() % 10);
+    if (r < 5 || versions.empty()) {
+      f.rec.clear();
+      e = {'A', next_id++, 0};
+      f.rec.set_text(PAY::DESCRIPTION, std::to_string(e.id));
+      f.rec.set_text(PAY::CUSTOMER, "0");
+      f.rec.set_long(PAY::DATE, int32_t(rng() % 50));
+      if (!f.add().ok()) ::_exit(4);
+      where[e.id] = f.pointer();
+      versions[e.id] = 0;
+    } else {
+      auto it = std::next(versions.begin(), long(rng() % versions.size()));
+      if (!f.get(where[it->first]).ok()) ::_exit(5);
+      if (r < 8) {
+        e = {'P', it->first, it->second + 1};
+        f.rec.set_text(PAY::CUSTOMER, std::to_string(e.version));
+        f.rec.set_long(PAY::DATE, int32_t(rng() % 50));
+        if (!f.put().ok()) ::_exit(6);
+        it->second = e.version;
+      } else {
+        e = {'D', it->first, 0};
+        if (!f.remove().ok()) ::_exit(7);
+        versions.erase(it);
+      }
+    }
+    if (::write(wfd, &e, sizeof e) != sizeof e) ::_exit(8);
+  }
+}
+
+void verify_after_kill(const std::string& dir, const std::vector<LogEntry>& log, uint32_t seed) {
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::map<int, int> expect;  // id -> version of the updates that returned
+  for (const LogEntry& e : log) {
+    if (e.op == 'D') expect.erase(e.id);
+    else expect[e.id] = e.version;
+  }
+  Store s = test_store(dir);
+  File f(s, PAY::DEF);
+  Status st = f.share();
+  if (st == kKeysMustBeRebuilt) {
+    f.close();
+    ASSERT_TRUE(f.open().code() == kKeysMustBeRebuilt || s.errorcode() == 0);
+    ASSERT_TRUE(f.build().ok()) << s.error();
+    f.close();
+    st = f.share();
+  }
+  ASSERT_TRUE(st.ok()) << s.error();
+  std::vector<std::string> problems;
+  EXPECT_TRUE(f.check(problems).ok()) << (problems.empty() ? "" : problems[0]);
+  // Every record once, with the version of its last returned update, or the
+  // one after it (the update in flight), or absent when that was a delete.
+  std::map<int, int> found;
+  ASSERT_TRUE(f.set(PAY::BY_DESCRIPT).ok());
+  while (!f.eof()) {
+    ASSERT_TRUE(f.next().ok());
+    const int id = std::stoi(f.rec.text(PAY::DESCRIPTION));
+    ASSERT_EQ(found.count(id), 0u) << "record " << id << " twice";
+    found[id] = std::stoi(f.rec.text(PAY::CUSTOMER));
+  }
+  const int max_id = log.empty() ? 0 : std::max_element(log.begin(), log.end(), [](auto& a, auto& b) {
+                                         return a.id < b.id;
+                                       })->id;
+  int in_flight = 0;
+  for (const auto& [id, v] : found) {
+    auto it = expect.find(id);
+    if (it == expect.end()) {
+      // Only the add in flight may be there without having returned.
+      ASSERT_TRUE(id == max_id + 1 && v == 0) << "record " << id << " should not exist";
+      ++in_flight;
+      continue;
+    }
+    ASSERT_TRUE(v == it->second || v == it->second + 1) << "record " << id << " version " << v;
+    if (v != it->second) ++in_flight;
+  }
+  for (const auto& [id, v] : expect) {
+    if (!found.count(id)) ++in_flight;  // the delete in flight
+  }
+  EXPECT_LE(in_flight, 1);
+  EXPECT_EQ(f.records(), found.size());
+}
+
+TEST(Crash, KilledAtEveryStageOfAnUpdate) {
+  for (int stage = 1; stage <= 4; ++stage) {
+    for (int after : {0, 3, 25}) {
+      SCOPED_TRACE("stage " + std::to_string(stage) + " after " + std::to_string(after));
+      TempDir dir;
+      {
+        Store s = test_store(dir.path());
+        File f(s, PAY::DEF);
+        ASSERT_TRUE(f.create().ok());
+      }
+      int p[2];
+      ASSERT_EQ(::pipe(p), 0);
+      const uint32_t seed = uint32_t(stage * 100 + after);
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        close_inherited();
+        run_child(dir.path(), p[1], seed, stage, after);
+      }
+      ::close(p[1]);
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) << "child exited " << WEXITSTATUS(st);
+      std::vector<LogEntry> log;
+      LogEntry e;
+      while (::read(p[0], &e, sizeof e) == sizeof e) log.push_back(e);
+      ::close(p[0]);
+      ASSERT_EQ(log.size(), size_t(after));
+      {
+        // The next start finds the keys in need of a rebuild.
+        Store s = test_store(dir.path());
+        File f(s, PAY::DEF);
+        EXPECT_EQ(f.share().code(), kKeysMustBeRebuilt);
+      }
+      verify_after_kill(dir.path(), log, seed);
+      Store s = test_store(dir.path());
+      File f(s, PAY::DEF);
+      EXPECT_TRUE(f.share().ok());
+    }
+  }
+}
+
+TEST(Crash, KilledAtRandomMoments) {
+  std::random_device rd;
+  for (int round = 0; round < 6; ++round) {
+    const uint32_t seed = rd();
+    TempDir dir;
+    {
+      Store s = test_store(dir.path());
+      File f(s, PAY::DEF);
+      ASSERT_TRUE(f.create().ok());
+    }
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      close_inherited();
+      run_child(dir.path(), p[1], seed, 0, -1);
+    }
+    ::close(p[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + seed % 80));
+    ::kill(pid, SIGKILL);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    std::vector<LogEntry> log;
+    LogEntry e;
+    while (::read(p[0], &e, sizeof e) == sizeof e) log.push_back(e);
+    ::close(p[0]);
+    verify_after_kill(dir.path(), log, seed);
+  }
+}
+
+TEST(Crash, ASharingStationRepairsAnUpdateLeftUnfinished) {
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File cus(store, CUS::DEF);
+  create_and_share(cus);
+  add_customer(cus, "ADAMS");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    close_inherited();
+    Store s = test_store(dir.path());
+    File f(s, CUS::DEF);
+    if (!f.share().ok()) ::_exit(2);
+    g_update_stage_hook = [](int st) {
+      if (st == 3) ::raise(SIGKILL);
+    };
+    f.rec.set_text(CUS::CUSTOMER, "BAKER");
+    (void)f.add();
+    ::_exit(1);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFSIGNALED(st));
+  // This station had the file open all along: its next read puts the
+  // unfinished add back and goes on.
+  ASSERT_TRUE(cus.set(CUS::BY_CUSTOMER).ok());
+  std::vector<std::string> names;
+  while (!cus.eof()) {
+    ASSERT_TRUE(cus.next().ok());
+    names.push_back(cus.rec.text(CUS::CUSTOMER));
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"ADAMS"});
+  add_customer(cus, "BAKER");
+  EXPECT_EQ(cus.records(), 2u);
+}
+
+// ---- Damaged and foreign files --------------------------------------------------
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class Damage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    create_and_share(cus);
+    for (int i = 0; i < 300; ++i) add_customer(cus, "CUSTOMER " + std::to_string(i));
+    cus.close();
+  }
+  Err share_error() {
+    File f(store, CUS::DEF);
+    return f.share().code();
+  }
+  // OPEN alone, BUILD, and SHARE again, as start-up does.
+  void rebuild() {
+    File f(store, CUS::DEF);
+    const Status s = f.open();
+    ASSERT_TRUE(s.ok() || s == kKeysMustBeRebuilt) << store.error();
+    ASSERT_TRUE(f.build().ok()) << store.error();
+  }
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File cus{store, CUS::DEF};
+};
+
+TEST_F(Damage, KeyFileMissingGarbageOrStale) {
+  const std::string key = dir.file("CUSTOMER.KEY");
+  const std::string saved = dir.file("saved.key");
+  std::filesystem::copy_file(key, saved);
+  // Missing.
+  std::filesystem::remove(key);
+  EXPECT_EQ(share_error(), kKeysMustBeRebuilt);
+  rebuild();
+  EXPECT_EQ(share_error(), kOk);
+  // Garbage.
+  write_bytes(key, std::string(8192, '\x5A'));
+  EXPECT_EQ(share_error(), kKeysMustBeRebuilt);
+  rebuild();
+  EXPECT_EQ(share_error(), kOk);
+  // Stale: an older copy of the keys after the data moved on.
+  std::filesystem::copy_file(key, saved, std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(cus.share().ok());
+  add_customer(cus, "LATECOMER");
+  cus.close();
+  std::filesystem::copy_file(saved, key, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(share_error(), kKeysMustBeRebuilt);
+  rebuild();
+  ASSERT_TRUE(cus.share().ok());
+  cus.rec.set_text(CUS::CUSTOMER, "LATECOMER");
+  EXPECT_TRUE(cus.get(CUS::BY_CUSTOMER).ok());
+  EXPECT_EQ(cus.records(), 301u);
+}
+
+TEST_F(Damage, KeyPagesScribbledOver) {
+  // The header is intact but tree pages are garbage: reads report that the
+  // keys must be rebuilt instead of crashing or looping.
+  {
+    std::fstream kf(dir.file("CUSTOMER.KEY"), std::ios::in | std::ios::out | std::ios::binary);
+    kf.seekp(4096);
+    kf << std::string(4096 * 3, '\xEE');
+  }
+  ASSERT_TRUE(cus.share().ok());
+  ASSERT_TRUE(cus.set(CUS::BY_CUSTOMER).ok());
+  int guard = 0;
+  Status s = kOk;
+  while (!cus.eof() && ++guard < 1000) {
+    s = cus.next();
+    if (!s.ok()) break;
+  }
+  EXPECT_LT(guard, 1000);
+  std::vector<std::string> problems;
+  EXPECT_FALSE(cus.check(problems).ok());
+  EXPECT_FALSE(problems.empty());
+  cus.close();
+  rebuild();
+  ASSERT_TRUE(cus.share().ok());
+  problems.clear();
+  EXPECT_TRUE(cus.check(problems).ok());
+}
+
+TEST_F(Damage, DataFileTruncatedForeignOrOfAnotherLayout) {
+  const std::string dat = dir.file("CUSTOMER.DAT");
+  const auto size = std::filesystem::file_size(dat);
+  // Truncated in the middle of the records.
+  std::filesystem::resize_file(dat, size - 100);
+  EXPECT_EQ(share_error(), kInvalidDataFile);
+  EXPECT_EQ(store.error(), "INVALID DATA FILE");
+  // Shorter than a header.
+  std::filesystem::resize_file(dat, 10);
+  EXPECT_EQ(share_error(), kInvalidDataFile);
+  // Not ours at all.
+  write_bytes(dat, std::string(10000, 'Q'));
+  EXPECT_EQ(share_error(), kInvalidDataFile);
+  // Another file's layout under this name.
+  std::filesystem::remove(dat);
+  File dea(store, DEA::DEF);
+  ASSERT_TRUE(dea.create().ok());
+  std::filesystem::rename(dir.file("DEALER.DAT"), dat);
+  EXPECT_EQ(share_error(), kInvalidRecordDeclaration);
+  EXPECT_EQ(store.error(), "INVALID RECORD DECLARATION");
+}
+
+TEST(DamageSetup, MemoMissingOrWrongOwnerPassword) {
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File set(store, SET::DEF);
+  ASSERT_TRUE(set.create().ok());
+  std::filesystem::remove(dir.file("SETUP.MEM"));
+  EXPECT_EQ(set.share().code(), kMemoNotFound);
+  EXPECT_EQ(store.error(), "MEMO FILE NOT FOUND");
+  ASSERT_TRUE(set.create().ok());
+  store.set_owner_password("00000000");
+  EXPECT_EQ(set.share().code(), kAccessDenied);
+}
+
+}  // namespace
+}  // namespace brax
