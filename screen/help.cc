@@ -85,6 +85,7 @@ void show_message(Ui& ui, std::string_view message) {
   Window w(ui, screen);
   w.show(2, (width - int(message.size())) / 2 + 1, message);
   w.setcursor();
+  w.select(2);
   w.accept();
 }
 
@@ -128,6 +129,7 @@ void show_help(Ui& ui, std::string_view topic) {
                 key::CtrlPgUp, key::CtrlPgDn})
     w.alert(k);
   w.alert(key::CtrlEsc);
+  w.select(2);
   for (;;) {
     for (int i = 0; i < kLines; ++i) {
       const int n = first + i;
