@@ -35,7 +35,7 @@ TEST(Renderer, FirstFrameDrawsAllThenOnlyChanges) {
   Grid g;
   std::string out;
   r.render(g, Cursor{}, out);
-  EXPECT_GT(out.size(), size_t(kRows * kCols));
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
   out.clear();
   r.render(g, Cursor{}, out);
   EXPECT_EQ(out, "");  // nothing changed
@@ -46,6 +46,17 @@ TEST(Renderer, FirstFrameDrawsAllThenOnlyChanges) {
   g.put(3, 14, "C", attr(Yellow, Blue));  // two unchanged cells between: CHA is as short
   r.render(g, Cursor{}, out);
   EXPECT_EQ(out, "\x1b[14GC");
+}
+
+TEST(Renderer, RunsOfBlanksAreErased) {
+  Renderer r;
+  Grid g;
+  std::string out;
+  r.render(g, Cursor{}, out);
+  out.clear();
+  g.put(2, 1, "AB" + std::string(20, ' ') + "C", attr(White, Blue));
+  r.render(g, Cursor{}, out);
+  EXPECT_EQ(out, "\x1b[2H\x1b[97;44mAB\x1b[20X\x1b[23GC");
 }
 
 TEST(Renderer, CodePage437IsSentAsUtf8) {

@@ -153,7 +153,7 @@ TEST(MenuProcedure, MovingTheHighlightSendsFewBytes) {
       .check([&] { move = m.vt.bytes_per_present().back(); })
       .keys("Esc");
   m.run();
-  EXPECT_GT(first, 1000u);
+  EXPECT_GT(first, 5 * move);
   EXPECT_LT(move, 150u);
 }
 

@@ -8,6 +8,9 @@ constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void append_num(std::string& out, int n) { out += std::to_string(n); }
 
+// Changed blanks in a row from which erasing (ECH) beats sending them.
+constexpr int kEraseRun = 8;
+
 // SGR parameter for a foreground colour 0-15.
 int fg_param(int fg) { return (fg & 8 ? 90 : 30) + kAnsi[fg & 7]; }
 int bg_param(int bg) { return (bg & 8 ? 100 : 40) + kAnsi[bg & 7]; }
@@ -93,6 +96,22 @@ void Renderer::render(const Grid& back, const Cursor& cursor, std::string& out) 
       const Cell& b = back.at(r, c);
       Cell& f = front_.at(r, c);
       if (valid_ && b == f) continue;
+      if (b.ch == ' ') {
+        // A run of changed blanks in one colour is erased in place (ECH),
+        // which is shorter than sending the blanks.
+        int k = 1;
+        while (c + k <= kCols && back.at(r, c + k) == b && !(valid_ && front_.at(r, c + k) == b)) ++k;
+        if (k >= kEraseRun) {
+          move_to(r, c, out);
+          set_attr(b.attr, out);
+          out += "\x1b[";
+          append_num(out, k);
+          out += 'X';
+          for (int i = 0; i < k; ++i) front_.at(r, c + i) = b;
+          c += k - 1;
+          continue;  // the cursor stays at the start of the run
+        }
+      }
       move_to(r, c, out);
       set_attr(b.attr, out);
       append_utf8(out, b.ch);

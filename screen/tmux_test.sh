@@ -6,14 +6,14 @@
 # terminal.
 #   tmux_test.sh <screendemo> <source dir>
 set -euo pipefail
-demo=$1
-src=$2
+demo=$(realpath "$1")
+src=$(realpath "$2")
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
 work=$(mktemp -d)
 sock="braxscreen-$$"
 T() { tmux -L "$sock" "$@"; }
-cleanup() { T kill-server >/dev/null 2>&1 || true; rm -rf "$work"; }
+cleanup() { T kill-server >/dev/null 2>&1 || true; rm -rf "$work" 2>/dev/null || true; }
 trap cleanup EXIT
 cp "$src/data/CLAIM.HLP" "$work/"
 
@@ -105,10 +105,26 @@ T resize-window -t demo -x 80 -y 25
 wait_for "BRAXENTOLVIRAD SCREEN DEMO"
 wait_for "Last form: NOT SAVED   Name: ALIAS"
 
+# Suspended (SIGTSTP) the shell's screen is back; continued, the screen
+# is drawn again.
+shell=$(T display-message -p -t demo '#{pane_pid}')
+pid=$(ps -o pid= --ppid "$shell" | tr -d ' ' | head -n 1)
+kill -TSTP "$pid"
+wait_for "Stopped"
+wait_for ! "SCREEN DEMO"
+T send-keys -t demo "fg" Enter
+wait_for "BRAXENTOLVIRAD SCREEN DEMO"
+wait_for "Last form: NOT SAVED   Name: ALIAS"
+T send-keys -t demo Home Enter
+wait_for "DEMO FORM"
+T send-keys -t demo Escape
+wait_for ! "DEMO FORM"
+
 # QUIT ends the program and the shell's screen is back.
 T send-keys -t demo End Enter
-wait_for "EXIT=0"
 wait_for ! "SCREEN DEMO"
+T send-keys -t demo 'echo DONE=$?' Enter  # the status of the continued job
+wait_for "DONE=0"
 
 # SIGTERM restores the terminal too.
 T send-keys -t demo "clear; '$demo'; echo EXIT=\$?" Enter
