@@ -523,7 +523,12 @@ void Window::accept() {
     set_focus(f);
     if (e.invisible()) {
       field_ = f;
-      next_ = backward_ ? std::max(f - 1, 1) : f + 1;
+      if (backward_ && f > 1) {
+        next_ = f - 1;
+      } else {
+        next_ = f + 1;  // at the first field the way back turns forward again
+        backward_ = false;
+      }
       return;
     }
     ui_.set_place(top_ + row(f) - 1, left_ + col(f) - 1);

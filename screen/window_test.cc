@@ -244,6 +244,13 @@ TEST(Accept, UpCompletesAndGoesBack) {
   EXPECT_EQ(f.amount, 700);
 }
 
+TEST(Accept, UpOnTheFirstFieldPassesTheInvisibleFieldAndComesBack) {
+  Form f;
+  f.vt.type("A").keys("Up").type("B").keys("Enter Enter Enter");
+  EXPECT_TRUE(f.run());
+  EXPECT_EQ(f.name, "B");
+}
+
 TEST(Accept, CtrlEscLeavesAnEditedFormWithoutWriting) {
   Form f;
   f.vt.type("CHANGED").keys("Enter").type("99").keys("CtrlEsc");
