@@ -9,5 +9,6 @@ if [[ ! -x "$bin/tools/braxdata" || ! -x "$bin/pelvoran/pelvoran" ]]; then
   exit 0
 fi
 [[ -d "$here/demo-shop" ]] || "$bin/tools/braxdata" demo "$here/demo-shop"
+cp "$here/data/CLAIM.HLP" "$here/demo-shop/CLAIM.HLP"  # F1 help, kept current
 cd "$here/demo-shop"
 exec "$bin/pelvoran/pelvoran"
