@@ -281,7 +281,13 @@ Status File::create() {
   st64(h + 16, def_->layout_hash());
   st32(h + 24, slot_size_);
   st32(h + 28, (enciphered_ ? kFlagEnciphered : 0) | (def_->memo_size ? kFlagMemo : 0));
-  st64(h + 48, 1);
+  // Generations start at a random point, so a key file of one incarnation
+  // of the file never matches the data of another.
+  {
+    uint64_t g = 0;
+    if (!fill_random(std::span<uint8_t>(reinterpret_cast<uint8_t*>(&g), 6))) return fail(kIoError);
+    st64(h + 48, g + 1);
+  }
   if (enciphered_) {
     std::array<uint8_t, 16> salt;
     if (!fill_random(salt)) return fail(kIoError);
@@ -310,7 +316,7 @@ Status File::create() {
   ::unlink(kpath.c_str());
   KeyFile kf;
   std::vector<std::string> none(def_->keys.size());
-  if (Status s = kf.build(kpath, def_->layout_hash(), 1, entry_sizes_, none); !s.ok()) return fail(s);
+  if (Status s = kf.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, none); !s.ok()) return fail(s);
   if (::fdatasync(fd) != 0) return fail(errno_to_err(errno));
   close();
   return finish(kOk);
@@ -599,6 +605,70 @@ Status File::empty() {
   if (mem_fd_ >= 0 && ::ftruncate(mem_fd_, kMemoHeaderSize) != 0) return finish(errno_to_err(errno));
   last_pos_ = 0;
   seq_ = Seq{};
+  return finish(rebuild_keys(false));
+}
+
+Status File::append_all(std::span<const uint8_t> recs, const std::vector<std::string>* memos) {
+  if (!is_open()) return finish(kFileNotOpen);
+  if (mode_ != Mode::Exclusive) return finish(kExclusiveRequired);
+  const size_t rl = def_->record_length;
+  const size_t n = recs.size() / rl;
+  Lock lock(*this, true);
+  if (Status s = read_header(); !s.ok()) return finish(s);
+  if (keys_.is_open() && keys_.dirty()) {
+    if (Status s = recover(); !s.ok()) return finish(s);
+  }
+  uint8_t* h = hdr_.data();
+  const uint32_t hw = ld32(h + 32);
+  if (uint64_t(hw) + n >= 0xFFFFFFF0u) return finish(kDiskFull);
+  // Slots go after the last one; the header is the commit point, so a
+  // process dying before it leaves the file as it was.
+  const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
+  const size_t per_chunk = std::max<size_t>(1, (size_t(4) << 20) / slot_size_);
+  std::vector<uint8_t> chunk;
+  for (size_t first = 0; first < n; first += per_chunk) {
+    const size_t m = std::min(per_chunk, n - first);
+    chunk.assign(m * slot_size_, 0);
+    for (size_t i = 0; i < m; ++i) {
+      uint8_t* slot = chunk.data() + i * slot_size_;
+      slot[0] = kSlotLive;
+      std::memcpy(slot + body, recs.data() + (first + i) * rl, rl);
+      if (enciphered_) {
+        if (!fill_random(std::span<uint8_t>(slot + kSlotOverhead, kNonceSize))) return finish(kIoError);
+        crypt(slot + body, rl, slot + kSlotOverhead);
+      }
+    }
+    if (Status s = write_all(dat_fd_, chunk.data(), chunk.size(),
+                             off_t(kDataHeaderSize) + off_t(hw + first) * slot_size_);
+        !s.ok())
+      return finish(s);
+    if (mem_fd_ >= 0 && memos) {
+      for (size_t i = 0; i < m; ++i) {
+        const std::string& text = (*memos)[first + i];
+        std::vector<uint8_t> ms(memo_slot_size_, 0);
+        const std::string t = text.substr(0, def_->memo_size);
+        const uint16_t len = uint16_t(t.size());
+        std::memcpy(ms.data(), &len, 2);
+        const uint32_t mbody = 2 + (enciphered_ ? kNonceSize : 0);
+        std::memcpy(ms.data() + mbody, t.data(), t.size());
+        if (enciphered_) {
+          if (!fill_random(std::span<uint8_t>(ms.data() + 2, kNonceSize))) return finish(kIoError);
+          crypt(ms.data() + mbody, def_->memo_size, ms.data() + 2);
+        }
+        if (Status s = write_all(mem_fd_, ms.data(), ms.size(),
+                                 off_t(kMemoHeaderSize) + off_t(hw + first + i) * memo_slot_size_);
+            !s.ok())
+          return finish(s);
+      }
+    }
+  }
+  if (::fdatasync(dat_fd_) != 0) return finish(errno_to_err(errno));
+  if (mem_fd_ >= 0 && ::fdatasync(mem_fd_) != 0) return finish(errno_to_err(errno));
+  if (keys_.is_open()) keys_.set_dirty(true, 0);
+  st32(h + 32, hw + uint32_t(n));
+  st32(h + 36, ld32(h + 36) + uint32_t(n));
+  st64(h + 48, ld64(h + 48) + 1);
+  if (Status s = write_header(); !s.ok()) return finish(s);
   return finish(rebuild_keys(false));
 }
 
@@ -1030,15 +1100,48 @@ Status File::scan(const std::function<bool(uint32_t, std::span<const uint8_t>, c
   Lock lock(*this, false);
   if (Status s = read_header(); !s.ok()) return finish(s);
   const uint32_t hw = ld32(hdr_.data() + 32);
-  std::vector<uint8_t> buf;
+  const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
+  const uint32_t per_chunk = std::max<uint32_t>(1, (1u << 20) / slot_size_);
+  std::vector<uint8_t> chunk(size_t(per_chunk) * slot_size_);
+  std::vector<uint8_t> buf(def_->record_length);
   std::string memo;
-  for (uint32_t p = 1; p <= hw; ++p) {
-    Status s = read_slot(p, buf, def_->memo_size ? &memo : nullptr);
-    if (s == kRecordNotFound) continue;
-    if (!s.ok()) return finish(s);
-    if (!fn(p, buf, memo)) break;
+  for (uint32_t first = 1; first <= hw; first += per_chunk) {
+    const uint32_t n = std::min(per_chunk, hw - first + 1);
+    if (Status s = read_all(dat_fd_, chunk.data(), size_t(n) * slot_size_,
+                            off_t(kDataHeaderSize) + off_t(first - 1) * slot_size_);
+        !s.ok())
+      return finish(s);
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t* slot = chunk.data() + size_t(i) * slot_size_;
+      if (slot[0] != kSlotLive) {
+        if (slot[0] != kSlotFree && slot[0] != 0) return finish(kInvalidDataFile);
+        continue;
+      }
+      std::memcpy(buf.data(), slot + body, buf.size());
+      if (enciphered_) crypt(buf.data(), buf.size(), slot + kSlotOverhead);
+      if (mem_fd_ >= 0) {
+        std::vector<uint8_t> tmp;
+        if (Status s = read_slot(first + i, tmp, &memo); !s.ok()) return finish(s);
+      }
+      if (!fn(first + i, buf, memo)) return finish(kOk);
+    }
   }
   return finish(kOk);
+}
+
+Status File::key_order(const KeyDef& k, std::vector<uint32_t>& positions) {
+  positions.clear();
+  if (!is_open()) return finish(kFileNotOpen);
+  const int ki = def_->key_index(k);
+  if (ki < 0) return finish(kInvalidKeyDeclaration);
+  Lock lock(*this, false);
+  if (Status s = prepare_read(lock); !s.ok()) return finish(s);
+  positions.reserve(keys_.entries(ki));
+  for (KeyFile::Pos p = keys_.first(ki); p.valid(); p = keys_.next(p)) {
+    positions.push_back(entry_position(keys_.entry(ki, p)));
+    if (positions.size() > keys_.entries(ki)) return finish(kKeysMustBeRebuilt);
+  }
+  return finish(keys_.damaged() ? kKeysMustBeRebuilt : kOk);
 }
 
 Status File::check(std::vector<std::string>& problems) {

@@ -104,6 +104,10 @@ class File {
   Status create();  // the empty file with its keys (and memo); leaves it closed
   Status build();   // rebuilds all keys from the records; needs open()
   Status empty();   // removes every record; needs open()
+  // Appends `recs` (whole records laid end to end, with a memo each when
+  // `memos` is given) and builds the keys by sorting. Needs open(); the
+  // caller has checked unique keys. Syncs once at the end.
+  Status append_all(std::span<const uint8_t> recs, const std::vector<std::string>* memos);
   uint32_t records();
 
   // Key sequences.
@@ -141,6 +145,8 @@ class File {
   // Reads every live record in position order; `fn` returns false to stop.
   // For the data tool and checks: the buffer is left as it was.
   Status scan(const std::function<bool(uint32_t pos, std::span<const uint8_t> rec, const std::string& memo)>& fn);
+  // Record positions in the order of key `k`, read under one lock.
+  Status key_order(const KeyDef& k, std::vector<uint32_t>& positions);
   // Checks the data file's structure and every key against the records.
   Status check(std::vector<std::string>& problems);
 

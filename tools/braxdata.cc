@@ -1,0 +1,135 @@
+// braxdata: the data tool. Brings a shop's data in and out of the record
+// files as CSV, checks and rebuilds keys, and makes a demo shop.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "record/catalogue.h"
+#include "tools/dataops.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: braxdata [-C DIR] COMMAND ...\n"
+    "  import FILE [CSV] [--replace]   add the CSV's rows (from CSV or standard input) to FILE\n"
+    "  export FILE [--key KEY] [-o CSV] every record as CSV, by position or in KEY's order\n"
+    "  check FILE                      verify FILE's keys and structure\n"
+    "  rebuild FILE                    rebuild all keys of FILE\n"
+    "  info FILE                       record count, record length, keys\n"
+    "  demo DIR                        make a complete demo shop in DIR\n"
+    "FILE is a data file name such as PAYMENTS.DAT (any case). Works in the current\n"
+    "directory unless -C DIR is given. Exit status: 0 done, 1 data refused or damaged,\n"
+    "2 wrong usage.\n";
+
+int usage(const std::string& why) {
+  if (!why.empty()) std::fprintf(stderr, "braxdata: %s\n", why.c_str());
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+bool read_all(std::istream& in, std::string& out) {
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return !in.bad();
+}
+
+// The help file shipped with the programs, for the demo shop.
+std::string find_help_file(const char* argv0) {
+  if (const char* h = std::getenv("BRAXEN_HELP_FILE")) return h;
+  char exe[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  std::string dir = n > 0 ? std::string(exe, size_t(n)) : std::string(argv0);
+  // build/<kind>/tools/braxdata -> source tree's data/CLAIM.HLP
+  for (int up = 0; up < 5; ++up) {
+    const size_t slash = dir.rfind('/');
+    if (slash == std::string::npos) break;
+    dir.resize(slash);
+    for (const char* rel : {"/data/CLAIM.HLP", "/share/braxentolvirad/CLAIM.HLP"}) {
+      std::ifstream f(dir + rel);
+      if (f) return dir + rel;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string dir = ".";
+  if (args.size() >= 2 && args[0] == "-C") {
+    dir = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") return args.empty() ? usage("no command given") : (std::fputs(kUsage, stdout), 0);
+  const std::string cmd = args[0];
+  std::string msg;
+  int rc = 0;
+  if (cmd == "demo") {
+    if (args.size() != 2) return usage("demo takes one directory");
+    rc = brax::make_demo_shop(args[1], find_help_file(argv[0]), msg);
+    std::fputs(msg.c_str(), stderr);
+    return rc;
+  }
+  if (args.size() < 2) return usage(cmd + " needs a FILE");
+  const brax::FileDef* def = brax::find_file(args[1]);
+  if (!def) return usage("no data file is called " + args[1]);
+  brax::Store store(dir);
+  if (cmd == "import") {
+    bool replace = false;
+    std::string path;
+    for (size_t i = 2; i < args.size(); ++i) {
+      if (args[i] == "--replace") replace = true;
+      else if (path.empty()) path = args[i];
+      else return usage("import takes one CSV");
+    }
+    std::string text;
+    if (path.empty() || path == "-") {
+      read_all(std::cin, text);
+    } else {
+      std::ifstream in(path, std::ios::binary);
+      if (!in) {
+        std::fprintf(stderr, "braxdata: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        return 1;
+      }
+      read_all(in, text);
+    }
+    rc = brax::import_csv(store, *def, text, replace, msg);
+  } else if (cmd == "export") {
+    std::string key, out_path;
+    for (size_t i = 2; i < args.size(); ++i) {
+      if (args[i] == "--key" && i + 1 < args.size()) key = args[++i];
+      else if (args[i] == "-o" && i + 1 < args.size()) out_path = args[++i];
+      else return usage("unknown export option " + args[i]);
+    }
+    std::string out;
+    rc = brax::export_csv(store, *def, key, out, msg);
+    if (rc == 0) {
+      FILE* fp = out_path.empty() ? stdout : std::fopen(out_path.c_str(), "wb");
+      if (!fp || std::fwrite(out.data(), 1, out.size(), fp) != out.size() || (fp != stdout && std::fclose(fp) != 0)) {
+        std::fprintf(stderr, "braxdata: cannot write %s: %s\n", out_path.empty() ? "standard output" : out_path.c_str(),
+                     std::strerror(errno));
+        return 1;
+      }
+    }
+  } else if (cmd == "check") {
+    rc = brax::check_file(store, *def, msg);
+  } else if (cmd == "rebuild") {
+    rc = brax::rebuild_file(store, *def, msg);
+  } else if (cmd == "info") {
+    std::string out;
+    rc = brax::file_info(store, *def, out, msg);
+    std::fputs(out.c_str(), stdout);
+  } else {
+    return usage("unknown command " + cmd);
+  }
+  std::fputs(msg.c_str(), stderr);
+  return rc;
+}

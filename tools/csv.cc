@@ -1,0 +1,70 @@
+#include "tools/csv.h"
+
+namespace brax::csv {
+
+bool Reader::next(std::vector<std::string>& fields, std::string& error) {
+  fields.clear();
+  error.clear();
+  if (pos_ >= text_.size()) return false;
+  row_line_ = line_;
+  std::string field;
+  for (;;) {
+    field.clear();
+    if (pos_ < text_.size() && text_[pos_] == '"') {
+      ++pos_;
+      for (;;) {
+        const size_t q = text_.find('"', pos_);
+        if (q == std::string_view::npos) {
+          error = "a quoted field is never closed";
+          return false;
+        }
+        for (size_t i = pos_; i < q; ++i)
+          if (text_[i] == '\n') ++line_;
+        field.append(text_.substr(pos_, q - pos_));
+        pos_ = q + 1;
+        if (pos_ < text_.size() && text_[pos_] == '"') {
+          field.push_back('"');
+          ++pos_;
+          continue;
+        }
+        break;
+      }
+      if (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' && text_[pos_] != '\r') {
+        error = "text after a closing quote";
+        return false;
+      }
+    } else {
+      const size_t end = text_.find_first_of(",\n", pos_);
+      const size_t stop = end == std::string_view::npos ? text_.size() : end;
+      std::string_view v = text_.substr(pos_, stop - pos_);
+      if (!v.empty() && v.back() == '\r' && (end == std::string_view::npos || text_[end] == '\n')) v.remove_suffix(1);
+      field.assign(v);
+      pos_ = stop;
+    }
+    fields.push_back(field);
+    if (pos_ >= text_.size()) return true;
+    if (text_[pos_] == '\r') ++pos_;
+    if (pos_ >= text_.size()) return true;
+    if (text_[pos_] == '\n') {
+      ++pos_;
+      ++line_;
+      return true;
+    }
+    ++pos_;  // the comma
+  }
+}
+
+void append_field(std::string& out, std::string_view f) {
+  if (f.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out.append(f);
+    return;
+  }
+  out.push_back('"');
+  for (char c : f) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+}  // namespace brax::csv

@@ -1,0 +1,37 @@
+// The data tool's operations, callable in-process (the braxdata command is a
+// thin main over them): CSV import and export, key checks and rebuilds,
+// file information and the demo shop.
+//
+// Each returns the command's exit status: 0 done, 1 the data was refused or
+// is damaged, 2 wrong usage. Messages for the user are appended to `msg`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "record/engine.h"
+
+namespace brax {
+
+// Adds the CSV's rows to `def`'s file in `store`'s directory, creating the
+// file when it is missing; all or nothing. `replace` empties it first.
+int import_csv(Store& store, const FileDef& def, std::string_view csv, bool replace, std::string& msg);
+
+// Every record as CSV, in record-position order (key_name empty) or in the
+// order of the named key ("BY_DATE" or "PAY:BY_DATE").
+int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg);
+
+// Verifies keys and structure; lists what is wrong in `msg`.
+int check_file(Store& store, const FileDef& def, std::string& msg);
+
+// Rebuilds all keys of the file.
+int rebuild_file(Store& store, const FileDef& def, std::string& msg);
+
+// Record count, record length, keys and their components.
+int file_info(Store& store, const FileDef& def, std::string& out, std::string& msg);
+
+// A complete demo shop in `dir` (created when missing; refused when it
+// already holds data files).
+int make_demo_shop(const std::string& dir, const std::string& help_file, std::string& msg);
+
+}  // namespace brax

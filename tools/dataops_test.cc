@@ -1,0 +1,242 @@
+#include "tools/dataops.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "record/catalogue.h"
+#include "record/test_util.h"
+
+namespace brax {
+namespace {
+
+using testing::TempDir;
+using testing::test_store;
+
+// A random value for every field, valid for its type: text over the whole
+// printable code page (box characters, accents, quotes, commas), numbers
+// and dates across their ranges.
+void randomize(Record& r, std::mt19937& rng) {
+  auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
+  for (const FieldDef* f : r.def().fields) {
+    switch (f->type) {
+      case FieldType::String: {
+        std::string s;
+        const uint32_t len = pick(f->width + 1);
+        for (uint32_t i = 0; i < len; ++i) {
+          const uint32_t k = pick(10);
+          s.push_back(k < 6 ? char('A' + pick(26)) : k < 7 ? ' ' : k < 8 ? ",\"'\n"[pick(4)] : char(0x80 + pick(0x7F)));
+        }
+        r.set_text(*f, s);
+        break;
+      }
+      case FieldType::Picture:
+        if (auto pic = parse_numeric_picture(f->picture)) {
+          int64_t lim = 1;
+          for (int i = 1; i < pic->width; ++i) lim *= 10;
+          (void)r.set_number(*f, int64_t(rng() % uint64_t(lim)) * (pick(4) == 0 && pic->width > 2 ? -1 : 1) / 10);
+        } else {
+          std::string digits;
+          for (int i = 0; i < 12; ++i) digits.push_back(char('0' + pick(10)));
+          r.set_text(*f, apply_pattern(f->picture, digits));
+        }
+        break;
+      case FieldType::Decimal: {
+        const int64_t lim = decimal_limit(f->digits);
+        (void)r.set_number(*f, int64_t(rng() % uint64_t(lim)) * (pick(3) == 0 ? -1 : 1));
+        break;
+      }
+      case FieldType::Long:
+        r.set_long(*f, pick(5) == 0 ? 0 : int32_t(4 + pick(100000)));
+        break;
+      default:
+        break;
+    }
+  }
+  if (r.def().memo_size) {
+    r.memo() = "FIRST LINE\nSECOND, \"QUOTED\" \x9B LINE";
+  }
+}
+
+std::vector<std::vector<uint8_t>> all_records(Store& store, const FileDef& def, std::vector<std::string>* memos = nullptr) {
+  File f(store, def);
+  EXPECT_TRUE(f.share().ok()) << def.file_name << ": " << store.error();
+  std::vector<std::vector<uint8_t>> out;
+  EXPECT_TRUE(f.scan([&](uint32_t, std::span<const uint8_t> r, const std::string& m) {
+                 out.emplace_back(r.begin(), r.end());
+                 if (memos) memos->push_back(m);
+                 return true;
+               }).ok());
+  return out;
+}
+
+TEST(DataTool, EveryFileRoundTripsThroughCsv) {
+  std::mt19937 rng(20261212);
+  for (const FileDef* def : all_files()) {
+    SCOPED_TRACE(def->file_name);
+    TempDir a, b;
+    Store sa = test_store(a.path()), sb = test_store(b.path());
+    {
+      File f(sa, *def);
+      testing::create_and_share(f);
+      const int n = (def == &SET::DEF || def == &INV::DEF) ? 1 : 40;
+      for (int i = 0; i < n; ++i) {
+        randomize(f.rec, rng);
+        (void)f.add();  // the odd unique-key clash is simply skipped
+      }
+    }
+    std::string csv, msg;
+    ASSERT_EQ(export_csv(sa, *def, "", csv, msg), 0) << msg;
+    ASSERT_EQ(import_csv(sb, *def, csv, true, msg), 0) << msg;
+    std::vector<std::string> ma, mb;
+    const auto ra = all_records(sa, *def, &ma), rb = all_records(sb, *def, &mb);
+    ASSERT_EQ(ra.size(), rb.size());
+    for (size_t i = 0; i < ra.size(); ++i) ASSERT_TRUE(ra[i] == rb[i]) << "record " << i + 1 << " differs";
+    EXPECT_EQ(ma, mb);
+    std::string again;
+    ASSERT_EQ(export_csv(sb, *def, "", again, msg), 0) << msg;
+    EXPECT_TRUE(csv == again) << "the second export differs";
+    EXPECT_EQ(check_file(sb, *def, msg), 0) << msg;
+  }
+}
+
+TEST(DataTool, ExportInKeyOrder) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg;
+  ASSERT_EQ(import_csv(s, PAY::DEF,
+                       "CUSTOMER,DATE,CASH\n"
+                       "carter,2026-03-01,1.50\n"
+                       "Adams,2026-01-15,-2\n"
+                       "BAKER,2025-12-31,0\n",
+                       false, msg),
+            0)
+      << msg;
+  std::string out;
+  ASSERT_EQ(export_csv(s, PAY::DEF, "pay:by_customer", out, msg), 0) << msg;
+  EXPECT_NE(out.find("CASH,NUMBER,CHECK,CHECK_NO,CLAIM_NO,CREDIT,CUSTOMER,DATE,DATEDEP,DESCRIPTION,DEPOSITED\n"),
+            std::string::npos);
+  const size_t a = out.find("Adams"), b = out.find("BAKER"), c = out.find("carter");
+  EXPECT_TRUE(a < b && b < c) << out;
+  EXPECT_NE(out.find("-2.00,0,0.00,,,0.00,Adams,2026-01-15,,,"), std::string::npos) << out;
+  out.clear();
+  EXPECT_EQ(export_csv(s, PAY::DEF, "BY_NOTHING", out, msg), 2);
+}
+
+// Writes payments in the import format, one bad row at `bad_line` when given.
+std::string payments_csv(int rows) {
+  std::string csv = "CUSTOMER,DESCRIPTION,DATE,CASH,CHECK_NO,DEPOSITED\n";
+  for (int i = 0; i < rows; ++i)
+    csv += "CUSTOMER " + std::to_string(i) + ",PAYMENT " + std::to_string(i) + ",2026-0" + std::to_string(1 + i % 9) +
+           "-1" + std::to_string(i % 10) + "," + std::to_string(i % 1000) + ".25," + std::to_string(100000 + i) + ",Y\n";
+  return csv;
+}
+
+std::string replace_line(std::string csv, int line, const std::string& with) {
+  size_t pos = 0;
+  for (int l = 1; l < line; ++l) pos = csv.find('\n', pos) + 1;
+  const size_t end = csv.find('\n', pos);
+  return csv.replace(pos, end - pos, with);
+}
+
+TEST(DataTool, ABadRowRefusesTheWholeImport) {
+  struct Case {
+    std::string row;     // replaces line 3001
+    std::string expect;  // in the message
+  };
+  const Case cases[] = {
+      {"X,Y,2026-02-30,1,2,Y", "line 3001, column DATE: not a date"},
+      {"X,Y,2026-02-03,1.234,2,Y", "line 3001, column CASH: more than 2 decimal places"},
+      {"X,Y,2026-02-03,100000.00,2,Y", "line 3001, column CASH: out of range"},
+      {"X,Y,2026-02-03,twelve,2,Y", "line 3001, column CASH: not a number"},
+      {"X,Y,2026-02-03,1,2,YES", "line 3001, column DEPOSITED: longer than 1 characters"},
+      {"X\xE2\x82\xAC,Y,2026-02-03,1,2,Y", "line 3001, column CUSTOMER: a character code page 437 cannot hold (U+20AC)"},
+      {"X,Y,2026-02-03,1,2", "line 3001: 5 fields, the header names 6"},
+      {"\"X,Y,2026-02-03,1,2,Y", "a quoted field is never closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expect);
+    TempDir d;
+    Store s = test_store(d.path());
+    std::string msg;
+    ASSERT_EQ(import_csv(s, PAY::DEF, payments_csv(100), false, msg), 0) << msg;
+    const auto before = all_records(s, PAY::DEF);
+    msg.clear();
+    EXPECT_EQ(import_csv(s, PAY::DEF, replace_line(payments_csv(5000), 3001, c.row), false, msg), 1);
+    EXPECT_NE(msg.find(c.expect), std::string::npos) << msg;
+    EXPECT_EQ(all_records(s, PAY::DEF), before);
+    msg.clear();
+    EXPECT_EQ(import_csv(s, PAY::DEF, replace_line(payments_csv(5000), 3001, c.row), true, msg), 1);
+    EXPECT_EQ(all_records(s, PAY::DEF), before);
+    EXPECT_EQ(check_file(s, PAY::DEF, msg), 0) << msg;
+  }
+}
+
+TEST(DataTool, UnknownColumnsAndDuplicateKeysAreRefused) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg;
+  EXPECT_EQ(import_csv(s, CUS::DEF, "CUSTOMER,TOWN\nA,B\n", false, msg), 1);
+  EXPECT_NE(msg.find("line 1, column 2 (TOWN): CUS has no field TOWN"), std::string::npos) << msg;
+  msg.clear();
+  ASSERT_EQ(import_csv(s, CUS::DEF, "CUSTOMER,CITY\nSMITH,X\nJONES,Y\n", false, msg), 0) << msg;
+  msg.clear();
+  EXPECT_EQ(import_csv(s, CUS::DEF, "CUSTOMER\nBROWN\nsmith\n", false, msg), 1);
+  EXPECT_NE(msg.find("line 3: the value \"smith\" of the unique key CUS:BY_CUSTOMER is already in the file"),
+            std::string::npos)
+      << msg;
+  msg.clear();
+  EXPECT_EQ(import_csv(s, CUS::DEF, "CUSTOMER\nBROWN\nGREEN\nbrown\n", false, msg), 1);
+  EXPECT_NE(msg.find("line 4: the value \"brown\" of the unique key CUS:BY_CUSTOMER is also on line 2"),
+            std::string::npos)
+      << msg;
+  EXPECT_EQ(all_records(s, CUS::DEF).size(), 2u);
+  // With --replace the file's own values do not count.
+  msg.clear();
+  EXPECT_EQ(import_csv(s, CUS::DEF, "CUSTOMER\nSMITH\n", true, msg), 0) << msg;
+  EXPECT_EQ(all_records(s, CUS::DEF).size(), 1u);
+}
+
+TEST(DataTool, CheckFindsATamperedKeyFile) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg;
+  ASSERT_EQ(import_csv(s, PAY::DEF, payments_csv(2000), false, msg), 0) << msg;
+  ASSERT_EQ(check_file(s, PAY::DEF, msg), 0) << msg;
+  {
+    // Change one byte inside the first leaf page's entries.
+    std::fstream kf(d.file("PAYMENTS.KEY"), std::ios::in | std::ios::out | std::ios::binary);
+    kf.seekg(4096 + 16 + 3);
+    char c;
+    kf.get(c);
+    kf.seekp(4096 + 16 + 3);
+    kf.put(char(c ^ 0x40));
+  }
+  msg.clear();
+  EXPECT_EQ(check_file(s, PAY::DEF, msg), 1);
+  EXPECT_NE(msg.find("PAYMENTS.DAT is damaged"), std::string::npos) << msg;
+  msg.clear();
+  EXPECT_EQ(rebuild_file(s, PAY::DEF, msg), 0) << msg;
+  EXPECT_EQ(check_file(s, PAY::DEF, msg), 0) << msg;
+}
+
+TEST(DataTool, SingleRecordFiles) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg;
+  ASSERT_EQ(import_csv(s, INV::DEF, "LAST_INVOICE,LAST_CERT\n1041,77\n", false, msg), 0) << msg;
+  ASSERT_EQ(import_csv(s, INV::DEF, "LAST_INVOICE\n2000\n", false, msg), 0) << msg;
+  File f(s, INV::DEF);
+  ASSERT_TRUE(f.share().ok());
+  ASSERT_TRUE(f.get(1).ok());
+  EXPECT_EQ(f.rec.number(INV::LAST_INVOICE), 2000);
+  EXPECT_EQ(f.records(), 1u);
+  msg.clear();
+  EXPECT_EQ(import_csv(s, INV::DEF, "LAST_INVOICE\n1\n2\n", false, msg), 1);
+  EXPECT_NE(msg.find("holds a single record"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brax

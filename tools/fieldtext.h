@@ -1,0 +1,28 @@
+// Fields as CSV text: how the data tool writes a record's fields and reads
+// them back. Text is UTF-8 outside and code page 437 inside; dates are
+// YYYY-MM-DD (empty for none); DECIMALs and numeric pictures plain decimals
+// such as -12.50; pattern pictures their stored text; trailing spaces are
+// dropped. Exporting a record and importing the text gives the same bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "record/layout.h"
+
+namespace brax {
+
+// CP437 bytes as UTF-8; bytes below 128 (control characters included, as
+// printer codes hold them) stay as they are.
+void append_utf8_text(std::string& out, std::string_view cp437);
+// UTF-8 as CP437; false with `error` set for a character CP437 cannot hold
+// or bytes that are not UTF-8.
+bool cp437_text(std::string_view utf8, std::string& out, std::string& error);
+
+// Appends the CSV text of field `f` of `r` (unquoted).
+void append_field_text(std::string& out, const FieldDef& f, const Record& r);
+
+// Sets field `f` of `r` from CSV text. Returns "" or the reason it cannot.
+std::string set_field_text(const FieldDef& f, std::string_view text, Record& r);
+
+}  // namespace brax
