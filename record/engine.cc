@@ -1,10 +1,12 @@
 #include "record/engine.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -503,6 +505,54 @@ Status File::recover() {
   return rebuild_keys(true);
 }
 
+namespace {
+
+// Sorts one key's fixed-size entries. Each is sorted by its first sixteen
+// bytes as two integers, which settles most comparisons without touching
+// the entry itself; ties compare the rest of the entry.
+void sort_one(std::string& flat, uint32_t w) {
+  const size_t n = flat.size() / w;
+  struct Item {
+    uint64_t h0, h1;
+    uint32_t idx;
+  };
+  std::vector<Item> items(n);
+  const auto* base = reinterpret_cast<const uint8_t*>(flat.data());
+  auto head = [&](const uint8_t* e, uint32_t from) {
+    uint64_t h = 0;
+    for (uint32_t b = from; b < from + 8; ++b) h = (h << 8) | (b < w ? e[b] : 0);
+    return h;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* e = base + i * w;
+    items[i] = {head(e, 0), head(e, 8), uint32_t(i)};
+  }
+  const uint32_t rest = w > 16 ? w - 16 : 0;
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.h0 != b.h0) return a.h0 < b.h0;
+    if (a.h1 != b.h1) return a.h1 < b.h1;
+    return rest > 0 && std::memcmp(base + size_t(a.idx) * w + 16, base + size_t(b.idx) * w + 16, rest) < 0;
+  });
+  std::string sorted(flat.size(), '\0');
+  for (size_t i = 0; i < n; ++i) std::memcpy(sorted.data() + i * w, base + size_t(items[i].idx) * w, w);
+  flat.swap(sorted);
+}
+
+// Sorts every key's entries, the keys spread over the machine's cores.
+void sort_entries(std::vector<std::string>& flat, const std::vector<uint32_t>& sizes) {
+  const size_t threads = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 4));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t k; (k = next.fetch_add(1)) < flat.size();) sort_one(flat[k], sizes[k]);
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads && t < flat.size(); ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+}
+
+}  // namespace
+
 // Rebuilds the free list, the record count and every key from the slots.
 Status File::rebuild_keys(bool in_place) {
   uint8_t* h = hdr_.data();
@@ -556,19 +606,7 @@ Status File::rebuild_keys(bool in_place) {
   st32(h + 40, free_head);
   st64(h + 48, ld64(h + 48) + 1);
   if (Status s = write_header(); !s.ok()) return s;
-  // Sort each key's entries.
-  for (size_t k = 0; k < nkeys; ++k) {
-    const uint32_t w = entry_sizes_[k];
-    const size_t n = flat[k].size() / w;
-    std::vector<uint32_t> idx(n);
-    for (size_t i = 0; i < n; ++i) idx[i] = uint32_t(i);
-    const char* base = flat[k].data();
-    std::sort(idx.begin(), idx.end(),
-              [&](uint32_t a, uint32_t b) { return std::memcmp(base + size_t(a) * w, base + size_t(b) * w, w) < 0; });
-    std::string sorted(flat[k].size(), '\0');
-    for (size_t i = 0; i < n; ++i) std::memcpy(sorted.data() + i * w, base + size_t(idx[i]) * w, w);
-    flat[k].swap(sorted);
-  }
+  sort_entries(flat, entry_sizes_);
   const std::string kpath = with_ext(data_path(*store_, *def_), ".KEY");
   if (!in_place) {
     keys_.close();
@@ -1127,6 +1165,46 @@ Status File::scan(const std::function<bool(uint32_t, std::span<const uint8_t>, c
     }
   }
   return finish(kOk);
+}
+
+std::span<const uint8_t> File::RecordSource::get(uint32_t pos, uint8_t* scratch) const {
+  if (pos == 0 || pos > high_) return {};
+  const File& f = *file_;
+  const uint8_t* slot = base_ + size_t(pos - 1) * f.slot_size_;
+  if (slot[0] != kSlotLive) return {};
+  const uint32_t body = kSlotOverhead + (f.enciphered_ ? kNonceSize : 0);
+  if (!f.enciphered_) return {slot + body, f.def_->record_length};
+  std::memcpy(scratch, slot + body, f.def_->record_length);
+  chacha20_xor(f.cipher_key_.data(), slot + kSlotOverhead, 1, std::span<uint8_t>(scratch, f.def_->record_length));
+  return {scratch, f.def_->record_length};
+}
+
+std::string File::RecordSource::memo(uint32_t pos) const {
+  std::vector<uint8_t> tmp;
+  std::string m;
+  if (!file_->read_slot(pos, tmp, &m).ok()) return {};
+  return m;
+}
+
+Status File::with_records(const std::function<Status(const RecordSource&)>& fn) {
+  if (!is_open()) return finish(kFileNotOpen);
+  Lock lock(*this, false);
+  if (Status s = prepare_read(lock); !s.ok()) return finish(s);
+  if (Status s = read_header(); !s.ok()) return finish(s);
+  RecordSource src;
+  src.file_ = this;
+  src.high_ = ld32(hdr_.data() + 32);
+  const size_t len = kDataHeaderSize + size_t(src.high_) * slot_size_;
+  struct stat st;
+  if (::fstat(dat_fd_, &st) != 0) return finish(errno_to_err(errno));
+  if (size_t(st.st_size) < len) return finish(kInvalidDataFile);
+  void* m = ::mmap(nullptr, len, PROT_READ, MAP_SHARED | MAP_POPULATE, dat_fd_, 0);
+  if (m == MAP_FAILED) return finish(errno_to_err(errno));
+  ::madvise(m, len, MADV_WILLNEED);
+  src.base_ = static_cast<const uint8_t*>(m) + kDataHeaderSize;
+  const Status s = fn(src);
+  ::munmap(m, len);
+  return finish(s);
 }
 
 Status File::key_order(const KeyDef& k, std::vector<uint32_t>& positions) {

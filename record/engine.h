@@ -145,6 +145,23 @@ class File {
   // Reads every live record in position order; `fn` returns false to stop.
   // For the data tool and checks: the buffer is left as it was.
   Status scan(const std::function<bool(uint32_t pos, std::span<const uint8_t> rec, const std::string& memo)>& fn);
+  // Read access to every record at once for whole-file work (exports): the
+  // data file mapped read-only while `fn` runs, under one read lock, so the
+  // records are one consistent state. `get` may be called from several
+  // threads; `scratch` (record length bytes) holds a deciphered record.
+  class RecordSource {
+   public:
+    std::span<const uint8_t> get(uint32_t pos, uint8_t* scratch) const;  // empty when no record
+    std::string memo(uint32_t pos) const;
+    uint32_t high_water() const { return high_; }
+
+   private:
+    friend class File;
+    File* file_ = nullptr;
+    const uint8_t* base_ = nullptr;  // the mapped slots
+    uint32_t high_ = 0;
+  };
+  Status with_records(const std::function<Status(const RecordSource&)>& fn);
   // Record positions in the order of key `k`, read under one lock.
   Status key_order(const KeyDef& k, std::vector<uint32_t>& positions);
   // Checks the data file's structure and every key against the records.

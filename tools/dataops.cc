@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <unordered_map>
 
 #include "record/catalogue.h"
@@ -285,55 +286,58 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
   if (def.memo_size) out += std::string(",") + def.memo_name;
   out.push_back('\n');
 
-  Record r(def);
+  std::vector<FieldFormat> formats;
+  for (const FieldDef* c : cols) formats.emplace_back(*c);
   std::string field;
-  auto emit = [&](std::span<const uint8_t> rec, const std::string& memo) {
-    std::copy(rec.begin(), rec.end(), r.bytes().begin());
-    for (size_t i = 0; i < cols.size(); ++i) {
-      if (i) out.push_back(',');
-      field.clear();
-      append_field_text(field, *cols[i], r);
-      csv::append_field(out, field);
+  auto emit = [&formats, &def](std::string& to, std::string& scratch, std::span<const uint8_t> rec,
+                                const std::string& memo) {
+    for (size_t i = 0; i < formats.size(); ++i) {
+      if (i) to.push_back(',');
+      append_csv_field(to, formats[i], rec);
     }
     if (def.memo_size) {
-      out.push_back(',');
-      field.clear();
-      append_utf8_text(field, memo);
-      csv::append_field(out, field);
+      to.push_back(',');
+      scratch.clear();
+      append_utf8_text(scratch, memo);
+      csv::append_field(to, scratch);
     }
-    out.push_back('\n');
+    to.push_back('\n');
   };
   Status s;
   if (key < 0) {
     s = f.scan([&](uint32_t, std::span<const uint8_t> rec, const std::string& memo) {
-      emit(rec, memo);
+      emit(out, field, rec, memo);
       return true;
     });
   } else {
-    // All records by position first, then in the key's order.
-    const size_t rl = def.record_length;
-    std::vector<uint8_t> all;
-    std::vector<std::string> memos;
-    s = f.scan([&](uint32_t pos, std::span<const uint8_t> rec, const std::string& memo) {
-      if (all.size() < size_t(pos) * rl) all.resize(size_t(pos) * rl);
-      std::copy(rec.begin(), rec.end(), all.begin() + long((pos - 1) * rl));
-      if (def.memo_size) {
-        if (memos.size() < pos) memos.resize(pos);
-        memos[pos - 1] = memo;
-      }
-      return true;
-    });
+    // In the key's order, straight from the mapped file, written by two
+    // threads each taking half of the rows.
     std::vector<uint32_t> order;
-    if (s.ok()) s = f.key_order(*def.keys[size_t(key)], order);
-    static const std::string kNoMemo;
-    for (size_t i = 0; s.ok() && i < order.size(); ++i) {
-      const uint32_t pos = order[i];
-      if (size_t(pos) * rl > all.size()) {
-        s = kKeysMustBeRebuilt;
-        break;
-      }
-      emit(std::span<const uint8_t>(all.data() + (pos - 1) * rl, rl), def.memo_size ? memos[pos - 1] : kNoMemo);
-    }
+    s = f.key_order(*def.keys[size_t(key)], order);
+    if (s.ok())
+      s = f.with_records([&](const File::RecordSource& src) -> Status {
+        Status bad = kOk;
+        auto part = [&](size_t from, size_t to, std::string& text) {
+          std::string scratch;
+          std::vector<uint8_t> rec(def.record_length);
+          text.reserve((to - from) * (formats.size() * 3 + 16));
+          for (size_t i = from; i < to; ++i) {
+            const std::span<const uint8_t> r = src.get(order[i], rec.data());
+            if (r.empty()) {
+              bad = kKeysMustBeRebuilt;  // a key entry without its record
+              return;
+            }
+            emit(text, scratch, r, def.memo_size ? src.memo(order[i]) : std::string());
+          }
+        };
+        const size_t half = order.size() / 2;
+        std::string second;
+        std::thread helper(part, half, order.size(), std::ref(second));
+        part(0, half, out);
+        helper.join();
+        out += second;
+        return bad;
+      });
   }
   if (!s.ok()) {
     msg += std::string("cannot read ") + def.file_name + ": " + error_text(s.code()) + "\n";

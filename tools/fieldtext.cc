@@ -2,9 +2,11 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <unordered_map>
 
 #include "screen/cell.h"
+#include "tools/csv.h"
 
 namespace brax {
 
@@ -22,22 +24,37 @@ const std::unordered_map<char32_t, uint8_t>& reverse_map() {
   return m;
 }
 
+// Without trailing spaces; eight bytes at a time, as most stored text is
+// mostly padding.
 std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
+  constexpr uint64_t kSpaces = 0x2020202020202020ull;
+  size_t n = s.size();
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + n - 8, 8);
+    if (w != kSpaces) break;
+    n -= 8;
+  }
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return s.substr(0, n);
 }
 
+const int32_t kLastDay = *day_number(2099, 12, 31);
+
 void append_decimal(std::string& out, int64_t units, int places) {
-  if (units < 0) {
-    out.push_back('-');
-    units = -units;
-  }
-  std::string digits = std::to_string(units);
-  if (places > 0) {
-    if (int(digits.size()) <= places) digits.insert(0, size_t(places + 1 - int(digits.size())), '0');
-    digits.insert(digits.size() - size_t(places), ".");
-  }
-  out += digits;
+  char buf[32];
+  char* p = buf + sizeof buf;
+  const bool neg = units < 0;
+  uint64_t v = neg ? uint64_t(-units) : uint64_t(units);
+  int digits = 0;
+  do {
+    if (digits == places && places > 0) *--p = '.';
+    *--p = char('0' + v % 10);
+    v /= 10;
+    ++digits;
+  } while (v > 0 || digits <= places);
+  if (neg) *--p = '-';
+  out.append(p, size_t(buf + sizeof buf - p));
 }
 
 // A plain decimal with at most `places` decimals, scaled by 10^places.
@@ -119,17 +136,21 @@ bool cp437_text(std::string_view u, std::string& out, std::string& error) {
   return true;
 }
 
-void append_field_text(std::string& out, const FieldDef& f, const Record& r) {
+FieldFormat::FieldFormat(const FieldDef& f) : field(&f) {
+  if (f.type == FieldType::Picture) pic = parse_numeric_picture(f.picture);
+}
+
+void append_field_text(std::string& out, const FieldFormat& ff, std::span<const uint8_t> rec) {
+  const FieldDef& f = *ff.field;
+  const std::string_view raw(reinterpret_cast<const char*>(rec.data()) + f.offset, f.width);
   switch (f.type) {
     case FieldType::String:
-      append_utf8_text(out, trim_right(r.raw(f)));
+      append_utf8_text(out, trim_right(raw));
       return;
     case FieldType::Picture: {
-      const std::string_view raw = r.raw(f);
-      const auto pic = parse_numeric_picture(f.picture);
-      if (pic && !trim_right(raw).empty()) {
-        if (auto v = parse_numeric(*pic, raw)) {
-          append_decimal(out, *v, pic->places);
+      if (ff.pic && !trim_right(raw).empty()) {
+        if (auto v = parse_numeric(*ff.pic, raw)) {
+          append_decimal(out, *v, ff.pic->places);
           return;
         }
       }
@@ -137,22 +158,117 @@ void append_field_text(std::string& out, const FieldDef& f, const Record& r) {
       return;
     }
     case FieldType::Decimal:
-      append_decimal(out, r.number(f), f.places);
+      append_decimal(out, unpack_decimal(rec.subspan(f.offset, f.width), f.digits).value_or(0), f.places);
       return;
     case FieldType::Long: {
-      const int32_t d = r.get_long(f);
+      int32_t d;
+      std::memcpy(&d, rec.data() + f.offset, 4);
       if (d == 0) return;
-      if (d >= 4 && d <= *day_number(2099, 12, 31)) {
-        out += iso_date(d);
+      if (d >= 4 && d <= kLastDay) {
+        const CivilDate c = civil_date(d);
+        char buf[16];
+        buf[0] = char('0' + c.year / 1000);
+        buf[1] = char('0' + c.year / 100 % 10);
+        buf[2] = char('0' + c.year / 10 % 10);
+        buf[3] = char('0' + c.year % 10);
+        buf[4] = '-';
+        buf[5] = char('0' + c.month / 10);
+        buf[6] = char('0' + c.month % 10);
+        buf[7] = '-';
+        buf[8] = char('0' + c.day / 10);
+        buf[9] = char('0' + c.day % 10);
+        out.append(buf, 10);
         return;
       }
       out += std::to_string(d);
       return;
     }
     default:
-      out += std::to_string(r.number(f));
       return;
   }
+}
+
+void append_csv_field(std::string& out, const FieldFormat& ff, std::span<const uint8_t> rec) {
+  const FieldDef& f = *ff.field;
+  if (f.type == FieldType::String || (f.type == FieldType::Picture && !ff.pic)) {
+    const std::string_view raw =
+        trim_right(std::string_view(reinterpret_cast<const char*>(rec.data()) + f.offset, f.width));
+    bool plain = true;
+    for (char c : raw) {
+      const auto b = uint8_t(c);
+      if (b >= 0x80 || c == ',' || c == '"' || c == '\n' || c == '\r') {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) {
+      out.append(raw);
+      return;
+    }
+    std::string text;
+    append_utf8_text(text, raw);
+    csv::append_field(out, text);
+    return;
+  }
+  if (f.type == FieldType::Decimal) {
+    // Straight from the nibbles: sign, digits without leading zeros, point.
+    const uint8_t* b = rec.data() + f.offset;
+    const uint32_t nibbles = f.width * 2;
+    char buf[40];
+    size_t n = 0;
+    bool ok = (b[0] >> 4) == 0 || (b[0] >> 4) == 0xF;
+    const uint32_t first_digit = nibbles - f.digits;
+    const uint32_t point = nibbles - f.places;  // nibble index where decimals start
+    bool started = false;
+    for (uint32_t i = 1; i < nibbles && ok; ++i) {
+      const uint8_t d = (i & 1) ? (b[i / 2] & 0x0F) : (b[i / 2] >> 4);
+      if (d > 9 || (i < first_digit && d != 0)) ok = false;
+      if (i == point) {
+        if (!started) buf[n++] = '0';
+        buf[n++] = '.';
+        started = true;
+      }
+      if (d != 0 || started) {
+        buf[n++] = char('0' + d);
+        started = true;
+      }
+    }
+    if (ok) {
+      if (!started) buf[n++] = '0';
+      bool zero = true;
+      for (size_t i = 0; i < n; ++i) zero = zero && (buf[i] == '0' || buf[i] == '.');
+      if ((b[0] >> 4) == 0xF && !zero) out.push_back('-');
+      out.append(buf, n);
+      return;
+    }
+  }
+  if (ff.pic && !ff.pic->zero_fill) {
+    // Text the picture wrote is already a plain decimal once trimmed.
+    std::string_view t(reinterpret_cast<const char*>(rec.data()) + f.offset, f.width);
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    size_t i = (!t.empty() && t[0] == '-') ? 1 : 0;
+    const size_t digits_from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    bool plain = i > digits_from;
+    if (plain && ff.pic->places > 0) {
+      plain = i < t.size() && t[i] == '.' && t.size() - i - 1 == size_t(ff.pic->places);
+      for (size_t j = i + 1; plain && j < t.size(); ++j) plain = t[j] >= '0' && t[j] <= '9';
+    } else if (plain) {
+      plain = i == t.size();
+    }
+    // A leading zero (other than "0.xx") would not be the plain form.
+    if (plain && t.size() > digits_from + 1 && t[digits_from] == '0' && t[digits_from + 1] != '.') plain = false;
+    if (plain && t != "-0" && t.substr(0, 2) != "-0") {
+      out.append(t);
+      return;
+    }
+  }
+  // Numbers and dates never need quotes.
+  append_field_text(out, ff, rec);
+}
+
+void append_field_text(std::string& out, const FieldDef& f, const Record& r) {
+  append_field_text(out, FieldFormat(f), r.bytes());
 }
 
 std::string set_field_text(const FieldDef& f, std::string_view text, Record& r) {

@@ -5,6 +5,8 @@
 // dropped. Exporting a record and importing the text gives the same bytes.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,8 +21,18 @@ void append_utf8_text(std::string& out, std::string_view cp437);
 // or bytes that are not UTF-8.
 bool cp437_text(std::string_view utf8, std::string& out, std::string& error);
 
-// Appends the CSV text of field `f` of `r` (unquoted).
+// A field prepared for writing many records: its picture parsed once.
+struct FieldFormat {
+  explicit FieldFormat(const FieldDef& f);
+  const FieldDef* field;
+  std::optional<NumericPicture> pic;  // numeric pictures only
+};
+
+// Appends the CSV text (unquoted) of a field of the record `rec`.
+void append_field_text(std::string& out, const FieldFormat& f, std::span<const uint8_t> rec);
 void append_field_text(std::string& out, const FieldDef& f, const Record& r);
+// The same as one CSV field: quoted when it must be.
+void append_csv_field(std::string& out, const FieldFormat& f, std::span<const uint8_t> rec);
 
 // Sets field `f` of `r` from CSV text. Returns "" or the reason it cannot.
 std::string set_field_text(const FieldDef& f, std::string_view text, Record& r);

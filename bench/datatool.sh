@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Times the data tool against the sqlite3 shell doing the same work on the
+# same CSV: import 200,000 payments (9 keys) and 100,000 claims (22 keys),
+# export each in a key's order, and rebuild all keys. Whole-process wall
+# times (median of RUNS), peak memory and file sizes.
+#
+#   bench/datatool.sh [WORKDIR]        (RUNS=3 by default)
+#
+# Needs: a release build (make build), python3, sqlite3, GNU time.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+work=${1:-$here/build/bench-work}
+runs=${RUNS:-3}
+tool=$here/build/release/tools/braxdata
+gen=${GEN_DATA:-$here/../shared/bench/gen_data.py}
+[ -x "$tool" ] || { echo "build first: make build" >&2; exit 2; }
+command -v sqlite3 >/dev/null || { echo "needs sqlite3 (apt-get install sqlite3)" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "needs GNU time (apt-get install time)" >&2; exit 2; }
+mkdir -p "$work"
+cd "$work"
+[ -s payments.csv ] || python3 "$gen" payments 200000 >payments.csv
+[ -s claims.csv ] || python3 "$gen" claims 100000 >claims.csv
+
+pragmas="PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-400000;"
+
+# SQLite schema: the CSV's columns, one index per key, text parts NOCASE.
+cat >pay_schema.sql <<'EOF'
+CREATE TABLE payments(CASH, NUMBER, "CHECK", CHECK_NO, CLAIM_NO, CREDIT, CUSTOMER, DATE, DATEDEP, DESCRIPTION, DEPOSITED);
+CREATE INDEX pay_by_date ON payments(DATE);
+CREATE INDEX pay_by_claim_no ON payments(CLAIM_NO COLLATE NOCASE, DATE);
+CREATE INDEX pay_by_descript ON payments(DESCRIPTION COLLATE NOCASE);
+CREATE INDEX pay_by_customer ON payments(CUSTOMER COLLATE NOCASE);
+CREATE INDEX pay_by_deposited ON payments(DEPOSITED COLLATE NOCASE, DESCRIPTION COLLATE NOCASE);
+CREATE INDEX pay_by_check_no ON payments(CHECK_NO COLLATE NOCASE);
+CREATE INDEX pay_by_datedep ON payments(DATEDEP);
+CREATE INDEX pay_by_dep_desc ON payments(DATEDEP, DESCRIPTION COLLATE NOCASE);
+CREATE INDEX pay_by_number ON payments(NUMBER);
+EOF
+# The claims CSV has no service-call column, so that key indexes NAME alone.
+cat >claim_schema.sql <<'EOF'
+CREATE TABLE claims(CLAIM_NO, NAME, BRAND, MODEL, SERIAL, DEALER, TECH, PAID, STATUS, STATUS_DATE, DATEREQ, DATESERV,
+  DATEPUR, PROMISED, BILLED, CLAIM_SENT, CERTIFICATE, TYPE, BALANCE, TOTAL, TOTAL_PAYMNT, LABOR, PARTS, PURCH_ORD_NO, ZIP,
+  COMPLAINT, WARRANTY);
+CREATE INDEX nar_by_brand ON claims(BRAND COLLATE NOCASE, NAME COLLATE NOCASE);
+CREATE INDEX nar_by_promised ON claims(PROMISED);
+CREATE INDEX nar_by_name ON claims(NAME COLLATE NOCASE, BRAND COLLATE NOCASE);
+CREATE INDEX nar_by_status ON claims(PAID COLLATE NOCASE, STATUS COLLATE NOCASE, STATUS_DATE);
+CREATE UNIQUE INDEX nar_by_claim_no ON claims(CLAIM_NO COLLATE NOCASE);
+CREATE INDEX nar_by_model ON claims(MODEL COLLATE NOCASE, NAME COLLATE NOCASE);
+CREATE INDEX nar_by_model1 ON claims(MODEL COLLATE NOCASE);
+CREATE INDEX nar_by_serial ON claims(SERIAL COLLATE NOCASE, NAME COLLATE NOCASE);
+CREATE INDEX nar_by_serial1 ON claims(SERIAL COLLATE NOCASE);
+CREATE INDEX nar_by_dealer ON claims(DEALER COLLATE NOCASE, NAME COLLATE NOCASE);
+CREATE INDEX nar_by_paid ON claims(PAID COLLATE NOCASE, DATEREQ);
+CREATE INDEX nar_by_paid_bran ON claims(PAID COLLATE NOCASE, BRAND COLLATE NOCASE, MODEL COLLATE NOCASE);
+CREATE INDEX nar_by_paid_name ON claims(PAID COLLATE NOCASE, NAME COLLATE NOCASE);
+CREATE INDEX nar_by_scall ON claims(NAME COLLATE NOCASE);
+CREATE INDEX nar_by_paid_inv ON claims(PAID COLLATE NOCASE, CLAIM_NO COLLATE NOCASE);
+CREATE INDEX nar_by_paid_dlr ON claims(PAID COLLATE NOCASE, DEALER COLLATE NOCASE);
+CREATE INDEX nar_by_dealer1 ON claims(DEALER COLLATE NOCASE);
+CREATE INDEX nar_by_brand1 ON claims(BRAND COLLATE NOCASE);
+CREATE INDEX nar_by_zip ON claims(ZIP);
+CREATE INDEX nar_by_paid_modl ON claims(PAID COLLATE NOCASE, MODEL COLLATE NOCASE);
+CREATE INDEX nar_by_tech ON claims(PAID COLLATE NOCASE, TECH COLLATE NOCASE, NAME COLLATE NOCASE);
+CREATE INDEX nar_by_certifica ON claims(CERTIFICATE COLLATE NOCASE);
+EOF
+
+# run LABEL CMD...: times CMD RUNS times; prints "LABEL median_seconds peak_kb"
+run() {
+  local label=$1
+  shift
+  local times=() mem=0
+  for ((i = 0; i < runs; i++)); do
+    [ -n "${PREP:-}" ] && eval "$PREP"
+    /usr/bin/time -f "%e %M" -o time.out "$@" >/dev/null 2>run.err || { cat run.err >&2; exit 1; }
+    read -r t m <time.out
+    times+=("$t")
+    ((m > mem)) && mem=$m
+  done
+  local med
+  med=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  echo "$label $med $mem"
+}
+
+results=()
+for kind in pay claim; do
+  if [ $kind = pay ]; then
+    file=PAYMENTS.DAT; csv=payments.csv; table=payments; key=BY_DATE; order="DATE"
+  else
+    file=CLAIM.DAT; csv=claims.csv; table=claims; key=BY_PAID_NAME; order="PAID COLLATE NOCASE, NAME COLLATE NOCASE"
+  fi
+  base=${file%.DAT}
+  PREP="rm -rf ours && mkdir ours" results+=("$(run "ours import $kind" "$tool" -C ours import "$file" "$csv")")
+  PREP="rm -f sq_$kind.db sq_$kind.db-wal sq_$kind.db-shm" \
+    results+=("$(run "sqlite import $kind" sqlite3 "sq_$kind.db" "$pragmas" ".read ${kind}_schema.sql" ".import --csv --skip 1 $csv $table")")
+  PREP="" results+=("$(run "ours export $kind" "$tool" -C ours export "$file" --key "$key" -o ours_out.csv)")
+  results+=("$(run "sqlite export $kind" sqlite3 "sq_$kind.db" "$pragmas" ".headers on" ".mode csv" ".output sq_out.csv" \
+    "SELECT * FROM $table ORDER BY $order;")")
+  results+=("$(run "ours rebuild $kind" "$tool" -C ours rebuild "$file")")
+  results+=("$(run "sqlite rebuild $kind" sqlite3 "sq_$kind.db" "$pragmas" "REINDEX;")")
+  sizes+=("$kind ours $(stat -c %s ours/$base.DAT ours/$base.KEY | paste -sd+ | bc) sqlite $(stat -c %s sq_$kind.db | paste -sd+ | bc)")
+done
+
+printf '\n%-22s %9s %10s\n' "step" "median s" "peak KB"
+printf '%s\n' "${results[@]}" | awk '{printf "%-22s %9s %10s\n", $1" "$2" "$3, $4, $5}'
+echo
+echo "ratios (ours / sqlite, median wall time):"
+printf '%s\n' "${results[@]}" | awk '
+  $1=="ours" {o[$2" "$3]=$4} $1=="sqlite" {s[$2" "$3]=$4}
+  END {for (k in o) printf "  %-16s %.2f\n", k, o[k]/s[k]}' | sort
+echo
+echo "file sizes in bytes (ours: data + keys):"
+printf '  %s\n' "${sizes[@]}"
