@@ -238,5 +238,37 @@ TEST(DataTool, SingleRecordFiles) {
   EXPECT_NE(msg.find("holds a single record"), std::string::npos);
 }
 
+TEST(DataTool, DemoShopPassesCheckAndOpensInEveryProgram) {
+  TempDir d;
+  std::string msg;
+  const std::string shop = d.path() + "/shop";
+  ASSERT_EQ(make_demo_shop(shop, "", msg), 0) << msg;
+  Store s(shop);
+  for (const FileDef* def : all_files()) {
+    msg.clear();
+    EXPECT_EQ(check_file(s, *def, msg), 0) << msg;
+    File f(s, *def);
+    ASSERT_TRUE(f.share().ok()) << def->file_name;
+    EXPECT_GT(f.records(), 0u) << def->file_name;
+  }
+  File set(s, SET::DEF);
+  ASSERT_TRUE(set.share().ok());
+  ASSERT_TRUE(set.get(1).ok());
+  EXPECT_EQ(set.rec.text(SET::STRING), "");  // no PELVORAN password
+  EXPECT_FALSE(set.rec.text(SET::COMPANY).empty());
+  // Some payments wait for the next deposit, others were deposited.
+  File pay(s, PAY::DEF);
+  ASSERT_TRUE(pay.share().ok());
+  pay.rec.clear();
+  pay.rec.set_text(PAY::DEPOSITED, "N");
+  pay.rec.set_text(PAY::DESCRIPTION, "");
+  ASSERT_TRUE(pay.set_from(PAY::BY_DEPOSITED).ok());
+  ASSERT_TRUE(pay.next().ok());
+  EXPECT_EQ(pay.rec.text(PAY::DEPOSITED), "N");
+  // A second demo into the same place is refused rather than mixed in.
+  msg.clear();
+  EXPECT_EQ(make_demo_shop(shop, "", msg), 1);
+}
+
 }  // namespace
 }  // namespace brax

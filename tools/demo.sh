@@ -3,12 +3,15 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin="$here/build/release"
-if [[ ! -x "$bin/tools/braxdata" || ! -x "$bin/pelvoran/pelvoran" ]]; then
-  echo "The demo shop needs the data tool and PELVORAN, which are not built yet."
-  echo "Not yet: for now 'make test' builds and checks the record store."
+shop="$here/demo-shop"
+[[ -d "$shop" ]] || BRAXEN_HELP_FILE="$here/data/CLAIM.HLP" "$bin/tools/braxdata" demo "$shop"
+cp "$here/data/CLAIM.HLP" "$shop/CLAIM.HLP"  # F1 help, kept current
+if [[ ! -x "$bin/pelvoran/pelvoran" ]]; then
+  echo "The demo shop is ready in $shop; PELVORAN itself is not built yet."
+  echo "Look at the shop with the data tool, for example:"
+  echo "  $bin/tools/braxdata -C $shop info PAYMENTS.DAT"
+  echo "  $bin/tools/braxdata -C $shop export PAYMENTS.DAT --key BY_DATE"
   exit 0
 fi
-[[ -d "$here/demo-shop" ]] || "$bin/tools/braxdata" demo "$here/demo-shop"
-cp "$here/data/CLAIM.HLP" "$here/demo-shop/CLAIM.HLP"  # F1 help, kept current
-cd "$here/demo-shop"
+cd "$shop"
 exec "$bin/pelvoran/pelvoran"
