@@ -466,5 +466,18 @@ TEST(Operations, ScreenAsTextSnapshot) {
             "  └──────────┘\n" + std::string(21, '\n'));
 }
 
+// ---- The virtual terminal ----------------------------------------------------
+
+TEST(VirtualTerminal, KeysScriptedLaterAreNotSeenByKeyboardBeforeTheyAreRead) {
+  VirtualTerminal vt;
+  Ui ui(vt);
+  vt.keys("A").later().keys("B");
+  EXPECT_TRUE(ui.keyboard());
+  EXPECT_EQ(ui.read_key(), 'A');
+  EXPECT_FALSE(ui.keyboard());  // B is typed only when the program waits
+  EXPECT_EQ(ui.read_key(), 'B');
+  EXPECT_EQ(vt.pending(), 0u);
+}
+
 }  // namespace
 }  // namespace brax
