@@ -125,7 +125,7 @@ TEST(Help, ShippedFileHasTheTopicsOfTheScreens) {
   std::stringstream ss;
   ss << in.rdbuf();
   const auto topics = parse_help(ss.str());
-  for (const char* name : {"KEYS", "DEMO", "DEMOFORM", "KEYTEST"}) {
+  for (const char* name : {"KEYS", "DEMO", "DEMOFORM", "KEYTEST", "PORT", "NOPRINT"}) {
     bool found = false;
     for (const HelpTopic& t : topics) found = found || t.name == name;
     EXPECT_TRUE(found) << name;

@@ -39,6 +39,11 @@ VirtualTerminal& VirtualTerminal::check(std::function<void()> fn) {
   return *this;
 }
 
+VirtualTerminal& VirtualTerminal::later() {
+  script_.push_back(Item{0, {}, true});
+  return *this;
+}
+
 void VirtualTerminal::present(const Grid& grid, const Cursor& cursor) {
   shown_ = grid;
   cursor_ = cursor;
@@ -54,6 +59,7 @@ int VirtualTerminal::read_key() {
   while (!script_.empty()) {
     Item it = std::move(script_.front());
     script_.pop_front();
+    if (it.later) continue;
     if (!it.fn) return it.key;
     it.fn();
   }
@@ -61,8 +67,10 @@ int VirtualTerminal::read_key() {
 }
 
 bool VirtualTerminal::key_pending() {
-  for (const Item& it : script_)
+  for (const Item& it : script_) {
+    if (it.later) return false;
     if (!it.fn) return true;
+  }
   return false;
 }
 

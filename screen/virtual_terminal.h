@@ -45,6 +45,10 @@ class VirtualTerminal : public Terminal {
   VirtualTerminal& type(std::string_view text);
   // Scripts a check that runs when the engine next waits for a key.
   VirtualTerminal& check(std::function<void()> fn);
+  // The keys scripted after this are typed only once the program waits
+  // for a key: KEYBOARD() does not see them before (a report that checks
+  // for typed keys while printing runs to its end first).
+  VirtualTerminal& later();
 
   // Keys and checks not yet used.
   size_t pending() const { return script_.size(); }
@@ -75,8 +79,9 @@ class VirtualTerminal : public Terminal {
 
  private:
   struct Item {
-    int key = 0;                      // used when fn is empty
+    int key = 0;                      // used when fn is empty and not `later`
     std::function<void()> fn;         // a check
+    bool later = false;               // see later()
   };
   std::deque<Item> script_;           // keys and checks in order
   Grid shown_;                        // what was presented last

@@ -76,6 +76,9 @@ Window::Window(Ui& ui, const Screen& screen) : ui_(ui), screen_(screen) {
   saved_place_col_ = ui_.place_col();
   ui_.stack_.push_back(this);
   open_ = true;
+  // No key has been pressed on this screen yet: the key that made the
+  // caller open it (an Esc that left another window) is not this screen's.
+  ui_.keycode_ = key::None;
 
   for (const Element& e : screen_.elements) placed_of(e, nullptr);
   draw_all();

@@ -113,7 +113,8 @@ Placement place_window(int rows, int cols, int place_row, int place_col);
 class Window {
  public:
   // OPEN: saves what is under the window, draws the screen, registers its
-  // fields; the next field for ACCEPT is field 1.
+  // fields; the next field for ACCEPT is field 1. KEYCODE() is no key
+  // until the user presses one.
   Window(Ui& ui, const Screen& screen);
   // CLOSE, if still open.
   ~Window();

@@ -466,5 +466,29 @@ TEST(Operations, ScreenAsTextSnapshot) {
             "  └──────────┘\n" + std::string(21, '\n'));
 }
 
+TEST(Accept, AWindowOpenedAfterEscDoesNotLeaveOnItsFirstField) {
+  VirtualTerminal vt;
+  Ui ui(vt);
+  vt.keys("Esc");
+  ui.read_key();  // the caller was left with Esc
+  Window w(ui, Screen{.elements = {entry(), pause(2, 2, "GO"), entry()}});
+  w.accept();
+  EXPECT_EQ(w.field(), 1);
+  EXPECT_NE(w.keycode(), key::Esc);
+}
+
+// ---- The virtual terminal ----------------------------------------------------
+
+TEST(VirtualTerminal, KeysScriptedLaterAreNotSeenByKeyboardBeforeTheyAreRead) {
+  VirtualTerminal vt;
+  Ui ui(vt);
+  vt.keys("A").later().keys("B");
+  EXPECT_TRUE(ui.keyboard());
+  EXPECT_EQ(ui.read_key(), 'A');
+  EXPECT_FALSE(ui.keyboard());  // B is typed only when the program waits
+  EXPECT_EQ(ui.read_key(), 'B');
+  EXPECT_EQ(vt.pending(), 0u);
+}
+
 }  // namespace
 }  // namespace brax

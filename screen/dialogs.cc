@@ -1,0 +1,155 @@
+#include "screen/dialogs.h"
+
+#include <algorithm>
+
+#include "record/field.h"
+#include "screen/keys.h"
+
+namespace brax {
+
+namespace {
+
+std::string repeated(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// A double-line frame round a window of rows by cols.
+std::vector<Element> frame(int rows, int cols) {
+  return {
+      text(1, 1, "╔" + repeated("═", cols - 2) + "╗"),
+      repeat(rows - 2, 1, 1, 0, {text(2, 1, "║"), text(2, cols, "║")}),
+      text(rows, 1, "╚" + repeated("═", cols - 2) + "╝"),
+  };
+}
+
+Screen framed(int rows, int cols, int row, int col, Attr colour, std::string help, std::vector<Element> inner) {
+  Screen s{.rows = rows, .cols = cols, .row = row, .col = col, .colour = colour, .help = std::move(help)};
+  s.elements = frame(rows, cols);
+  for (Element& e : inner) s.elements.push_back(std::move(e));
+  return s;
+}
+
+// A one-line choice window: field 1 invisible (Esc leaves), field 2
+// invisible before the menu, field 3 the menu, field 4 the last field.
+// The highlight starts on the item whose text is the menu variable's.
+// `chosen` runs when the menu is completed and says whether to return at
+// once; reaching the last field sets `RequestCode` to 0 and returns.
+template <class Chosen>
+void one_line_choice(Ui& ui, Globals& g, const Screen& screen, Chosen chosen) {
+  Window w(ui, screen);
+  w.setcursor();
+  for (const Element& e : screen.elements) {
+    if (e.kind != ElementKind::Menu) continue;
+    const std::string value(rtrim(e.var.text()));
+    for (size_t i = 0; i < e.items.size(); ++i)
+      if (!value.empty() && rtrim(e.items[i].text) == value) w.set_choice(int(i) + 1, 3);
+  }
+  w.display();
+  while (int f = w.next_field()) {
+    switch (f) {
+      case 1:
+        if (w.keycode() == key::Esc) return;
+        break;
+      case 2:
+        w.select(w.keycode() == key::Esc ? 1 : 3);
+        break;
+      case 3:
+        if (chosen()) return;
+        break;
+      default:
+        g.RequestCode = 0;
+        return;
+    }
+  }
+}
+
+}  // namespace
+
+void SELECT_PR(Ui& ui, Globals& g, PortMemory memory) {
+  if (memory == PortMemory::Clear) g.PrinterChoice.clear();
+  const Screen screen = framed(5, 42, 18, 20, attr(White, Blue), "PORT", {
+      text(2, 13, "SELECT WHICH PORT").colour(attr(Yellow, Blue)),
+      entry(),
+      entry(),
+      menu(g.PrinterChoice, {item(4, 5, "LPT1"), item(4, 11, "LPT2"), item(4, 17, "LPT3"), item(4, 23, "LPT4"),
+                             item(4, 29, "TEXT"), item(4, 35, "EXIT")}),
+      entry(),
+  });
+  one_line_choice(ui, g, screen, [&] {
+    g.ReportDevice = g.PrinterChoice;
+    return g.PrinterChoice == "EXIT";
+  });
+}
+
+void CONTINUE(Ui& ui, Globals& g) {
+  g.ContinueAnswer = "Y";
+  const Screen screen = framed(5, 24, 18, 29, attr(White, Blue), "", {
+      text(2, 8, "CONTINUE?").colour(attr(Yellow, Blue)),
+      entry(),
+      entry(),
+      menu(g.ContinueAnswer, {item(4, 9, "Y"), item(4, 15, "N")}),
+      entry(),
+  });
+  one_line_choice(ui, g, screen, [] { return false; });
+}
+
+void OOPS(Ui& ui) {
+  const Screen screen = framed(6, 44, 9, 19, attr(White, Red), "", {
+      text(3, 5, "NO RECORDS TO PRINT, ADD SOME FIRST"),
+      text(4, 13, "PRESS ESCAPE TO QUIT"),
+      entry(),
+      pause(5, 22, ""),
+  });
+  Window w(ui, screen);
+  w.setcursor();
+  w.select(2);
+  while (int f = w.next_field()) {
+    if (f == 1) return;  // Esc
+    const int k = w.keycode();
+    if (k == key::Enter || k == key::None) return;
+    w.beep();
+    w.select(2);
+  }
+}
+
+bool stop_message(Ui& ui, std::string_view message) {
+  const std::string prompt = "Press Esc to quit program, Enter to continue";
+  const int width = std::clamp(int(message.size()) + 6, int(prompt.size()) + 6, kCols);
+  const std::string shown(message.substr(0, size_t(width - 4)));
+  const Screen screen = framed(6, width, 9, (kCols - width) / 2 + 1, attr(White, Red), "", {
+      text(4, (width - int(prompt.size())) / 2 + 1, prompt),
+      pause(5, width / 2, ""),
+  });
+  Window w(ui, screen);
+  w.show(2, (width - int(shown.size())) / 2 + 1, shown);
+  w.setcursor();
+  for (int k : {key::Esc, key::CtrlEsc, key::Enter, key::CtrlEnter}) w.alert(k);
+  for (;;) {
+    w.select(1);
+    w.accept();
+    const int k = w.keycode();
+    if (k == key::Esc || k == key::CtrlEsc) return false;
+    if (k == key::Enter || k == key::CtrlEnter) return true;
+    w.beep();
+  }
+}
+
+void print_failure_notice(Ui& ui, std::string_view failure) {
+  constexpr int kWidth = 64;
+  std::string line1(failure.substr(0, kWidth - 4)), line2;
+  if (failure.size() > kWidth - 4) line2 = std::string(failure.substr(kWidth - 4, kWidth - 4));
+  const Screen screen = framed(7, kWidth, 9, (kCols - kWidth) / 2 + 1, attr(White, Red), "NOPRINT", {
+      text(2, 23, "NOTHING WAS PRINTED"),
+      text(6, 26, "Press any key"),
+      pause(6, 40, ""),
+  });
+  Window w(ui, screen);
+  w.show(3, 3, line1);
+  w.show(4, 3, line2);
+  w.setcursor();
+  w.accept();
+}
+
+}  // namespace brax

@@ -1,0 +1,51 @@
+// The small shared dialogs: the printer port window SELECT_PR, the go-on
+// question CONTINUE, the no-records notice OOPS, the stop message that
+// ends the program or lets the user go on, and the notice that a report
+// was not printed.
+//
+// Who calls it: report procedures and the report run (screen/report_run.h),
+// the update forms (fatal write errors) and the start-up opening of the
+// data files (stop messages). Results travel through the Globals as the
+// procedures expect them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "screen/globals.h"
+#include "screen/window.h"
+
+namespace brax {
+
+// How the port window treats `PrinterChoice` when it opens.
+enum class PortMemory {
+  Keep,   // PELVORAN: the highlight starts on the port chosen last time
+  Clear,  // the master-data program: cleared to blanks, the first port
+};
+
+// SELECT_PR, the port window "SELECT WHICH PORT": a one-line menu of
+// "LPT1" to "LPT4", "TEXT" and "EXIT". The chosen item goes into
+// `PrinterChoice` and is copied to `ReportDevice`; "EXIT" returns at once,
+// any other item returns through the last field with `RequestCode` 0. Esc
+// and Ctrl+Esc return with `ReportDevice` unchanged.
+void SELECT_PR(Ui& ui, Globals& g, PortMemory memory);
+
+// CONTINUE, the window "CONTINUE?": `ContinueAnswer` is set to "Y" before
+// the menu "Y" "N" shows; the chosen item goes into it. Esc leaves "Y".
+void CONTINUE(Ui& ui, Globals& g);
+
+// OOPS, the notice that there is nothing to print. Esc or Enter returns;
+// any other key beeps.
+void OOPS(Ui& ui);
+
+// The stop message: `text` (for example "Error: DISK IS FULL Adding to
+// PAYMENTS") and "Press Esc to quit program, Enter to continue". Returns
+// true when the user chose to go on; the caller quits otherwise (with
+// Ui::stop). Other keys beep.
+[[nodiscard]] bool stop_message(Ui& ui, std::string_view text);
+
+// The notice after a report run whose destination failed: nothing was
+// printed, and why (`failure` as end_printing() gives it). Any key leaves.
+void print_failure_notice(Ui& ui, std::string_view failure);
+
+}  // namespace brax

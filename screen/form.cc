@@ -1,0 +1,189 @@
+#include "screen/form.h"
+
+#include "screen/dialogs.h"
+#include "screen/keys.h"
+#include "screen/picture.h"
+
+namespace brax {
+
+namespace {
+
+constexpr int kMessageWidth = 30;
+
+const char* request_message(int op) {
+  switch (op) {
+    case 1: return "Record will be Added";
+    case 2: return "Record will be Changed";
+    default: return "Press Enter to Delete";
+  }
+}
+
+std::string operation_words(int op, const std::string& file_name) {
+  switch (op) {
+    case 1: return "Adding to " + file_name;
+    case 2: return "Changing " + file_name;
+    default: return "Deleting from " + file_name;
+  }
+}
+
+// Another record than the one at `own` has the buffer's value in the
+// unique key `k`. The buffer is left as it was.
+bool other_has_value(File& f, const KeyDef& k, int32_t own) {
+  const Record saved = f.rec;
+  const bool found = f.get(k).ok() && f.pointer() != own;
+  f.rec = saved;
+  return found;
+}
+
+}  // namespace
+
+void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
+  File& file = form.file;
+  Window w(ui, form.screen);
+  w.setcursor();
+  FormRun run(w, g, form);
+
+  // Field numbers: the delete pause is the last field when there is one,
+  // the write field the one before it.
+  const int n = w.fields();
+  int pause_field = 0;
+  {
+    int f = 0;
+    for (const Element& e : form.screen.elements) {
+      if (e.kind == ElementKind::Repeat) {
+        for (const Element& m : e.members) f += m.is_field();
+      } else if (e.is_field()) {
+        ++f;
+        if (e.kind == ElementKind::Pause) pause_field = f;
+      }
+    }
+  }
+  if (pause_field != n) pause_field = 0;
+  const int write_field = pause_field ? n - 1 : n;
+  const int first_entry = 2;
+
+  Record opening = file.rec;  // the record as the form opened it
+  run.op_ = g.RequestCode;
+  int op = run.op_;
+  int32_t pointer = op == 1 ? 0 : file.pointer();
+  if (form.prepare) form.prepare(run);
+  w.display();
+  const std::string request = request_message(op);
+  g.FormMessage = request;
+
+  auto show_message = [&] {
+    if (form.message_row > 0) w.show(form.message_row, form.message_col, center(g.FormMessage, kMessageWidth));
+  };
+  // The warning stays on the screen until the next field is completed.
+  auto warn = [&](const std::string& text, int field) {
+    g.FormMessage = text;
+    w.select(field);
+    w.beep();
+  };
+
+  for (;;) {
+    show_message();
+    g.FormMessage = request;
+    w.alert();
+    for (int k : {key::KpPlus, key::KpMinus, key::KpStar}) w.alert(k);
+    const int f = w.next_field();
+    if (f == 0) return;  // Ctrl+Esc: nothing written
+    if (w.alerted()) continue;  // keypad +, - and *: taken and ignored
+
+    if (f == 1) {
+      if (w.keycode() == key::Esc) return;
+      if (op == 3 && pause_field) w.select(pause_field);
+      continue;
+    }
+    if (pause_field && f == pause_field) {
+      const int k = w.keycode();
+      if (k == key::Enter || k == key::CtrlEnter || k == key::None) {
+        w.select(write_field);
+      } else {
+        w.beep();
+        w.select(pause_field);
+      }
+      continue;
+    }
+    if (f != write_field) {
+      if (f == form.duplicate_field && form.duplicate_key && (op == 1 || op == 2) &&
+          other_has_value(file, *form.duplicate_key, pointer)) {
+        warn("CREATES DUPLICATE ENTRY", f);
+        continue;
+      }
+      if (form.field_code) form.field_code(run, f);
+      if (run.leave_) return;
+      continue;
+    }
+
+    // ---- The write ----------------------------------------------------
+    // Only a move forwards reaches it: going back from the delete pause
+    // (Esc) leaves the delete without writing.
+    const int k = w.keycode();
+    if (k == key::Esc || k == key::Up || k == key::ShiftTab) {
+      if (op == 3) return;
+      w.select(write_field - 1);
+      continue;
+    }
+    show_message();
+    int write_op = op;
+    bool holding = false;
+    if (op == 2 || op == 3) {
+      const Record edited = file.rec;
+      file.rec = opening;
+      file.hold(kFormHoldWait);
+      Status s = file.get(pointer);
+      if (s == kRecordHeld) {
+        file.hold(kFormHeldWait);
+        s = file.get(pointer);
+      }
+      holding = s.ok();
+      if (s == kRecordNotFound) {
+        file.release();
+        if (op == 3) {  // deleted already: done
+          file.rec = edited;
+          g.RequestCode = 0;
+          return;
+        }
+        write_op = 1;  // the change adds the record again
+        file.rec = edited;
+      } else if (!s.ok()) {
+        file.release();
+        file.rec = edited;
+        const std::string text = "Error: " + error_text(s.code()) + " " + operation_words(op, form.file_name);
+        if (!stop_message(ui, text)) ui.stop(text);
+        warn(error_text(s.code()), first_entry);
+        continue;
+      } else if (!(file.rec == opening)) {
+        // Another station changed the record: show its values and write
+        // nothing; completing the form again writes.
+        file.release();
+        opening = file.rec;
+        w.display();
+        warn("CHANGED BY ANOTHER STATION", first_entry);
+        continue;
+      } else {
+        file.rec = edited;
+      }
+    }
+
+    Status s = write_op == 1 ? file.add() : write_op == 2 ? file.put() : file.remove();
+    if (s == kDuplicateKey) {
+      if (holding) file.release();
+      warn(error_text(kDuplicateKey), first_entry);
+      continue;
+    }
+    if (!s.ok()) {
+      if (holding) file.release();
+      const std::string text = "Error: " + error_text(s.code()) + " " + operation_words(write_op, form.file_name);
+      if (!stop_message(ui, text)) ui.stop(text);
+      warn(error_text(s.code()), first_entry);
+      continue;
+    }
+    if (holding) file.release();
+    g.RequestCode = 0;
+    return;
+  }
+}
+
+}  // namespace brax

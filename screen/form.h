@@ -1,0 +1,100 @@
+// The update form pattern: one record of one file shown on a screen and
+// added, changed or deleted as the caller asked through `RequestCode`
+// (1 add, 2 change, 3 delete; 0 on return when it was carried out).
+//
+// Who calls it: the form procedures of the programs (UPD_, ADD_, ENTER_),
+// which browses call for Ins, Enter and Del. A form procedure declares its
+// screen and hands it to run_form() with the form's parameters and field
+// code:
+//
+//   void LOOK_PAYMENT(Pelvoran& p) {
+//     const Screen screen{.rows = 21, .cols = 45, .elements = {
+//         ...texts...,
+//         entry(),                                                   // 1
+//         entry(4, 18, "S9", field_var(p.PAY.rec, PAY::CLAIM_NO)),   // 2
+//         ...
+//         entry(),                                                   // the write
+//         pause(13, 26, ""),                                         // the delete pause
+//     }};
+//     run_form(p.ui, p.g, {.file = p.PAY, .screen = screen, .file_name = "PAYMENTS",
+//                          .message_row = 3, .message_col = 9});
+//   }
+//
+// The screen's fields are: the invisible first field (Esc there leaves),
+// the record's fields, the invisible last field where the write happens
+// and, last of all, the pause field of deletes. The message line is 30
+// columns at message_row, message_col and shows `FormMessage` centred.
+//
+// Stations meet at the write: for a change or delete the form holds the
+// record and reads it again (waiting 0.1 second for another station's
+// hold, then up to 120 seconds), writes nothing when another station
+// changed it since the form opened ("CHANGED BY ANOTHER STATION", the
+// other station's values shown; completing the form again writes), adds
+// it again when another station deleted it, and counts a delete of a
+// deleted record as done. A duplicate key keeps the form open; any other
+// write error shows the stop message ("Error: ..."), which ends the program
+// or, when the user goes on, keeps the form open without writing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "record/engine.h"
+#include "screen/globals.h"
+#include "screen/window.h"
+
+namespace brax {
+
+class FormRun;
+
+struct UpdateForm {
+  File& file;                  // the record's file; its buffer is the record
+  const Screen& screen;        // see the header comment for its fields
+  std::string file_name;       // in the stop messages: "Changing PAYMENTS"
+  int message_row = 0;         // the 30-column message line, relative to the
+  int message_col = 0;         // window; 0 = none
+  // The duplicate-entry check: when this field (its key field) is
+  // completed in an add or change and another record already has its value
+  // in `duplicate_key`: "CREATES DUPLICATE ENTRY", the field again, a beep.
+  int duplicate_field = 0;
+  const KeyDef* duplicate_key = nullptr;
+  // After OPEN and the opening copy, before DISPLAY: defaults and lookups.
+  std::function<void(FormRun&)> prepare;
+  // The completion code of the record's own fields (2 up to the last
+  // entry field), by field number.
+  std::function<void(FormRun&, int field)> field_code;
+};
+
+// What field code sees of a running form.
+class FormRun {
+ public:
+  Window& window() { return w_; }
+  Globals& globals() { return g_; }
+  File& file() { return form_.file; }
+  // The write operation: 1 add, 2 change, 3 delete.
+  int operation() const { return op_; }
+  // Leaves the form at the end of this field's code without writing;
+  // `RequestCode` keeps its value.
+  void leave() { leave_ = true; }
+
+ private:
+  friend void run_form(Ui&, Globals&, const UpdateForm&);
+  FormRun(Window& w, Globals& g, const UpdateForm& form) : w_(w), g_(g), form_(form) {}
+  Window& w_;
+  Globals& g_;
+  const UpdateForm& form_;
+  int op_ = 0;
+  bool leave_ = false;
+};
+
+// Seconds the write step waits for another station's hold: first briefly,
+// then, when the record is held, for long.
+inline constexpr double kFormHoldWait = 0.1;
+inline constexpr double kFormHeldWait = 120;
+
+// Runs the form until it writes or is left. REQUIRES: `RequestCode` is 1,
+// 2 or 3; for 2 and 3 the record to change or delete was the file's last
+// record read.
+void run_form(Ui& ui, Globals& g, const UpdateForm& form);
+
+}  // namespace brax

@@ -1,0 +1,497 @@
+#include "screen/report.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "record/field.h"
+#include "screen/cell.h"
+
+namespace brax {
+
+// ---- Number templates and fields ------------------------------------------
+
+std::optional<Picture> number_template(std::string_view t) {
+  if (t.empty()) return std::nullopt;
+  Picture p;
+  p.kind = Picture::Kind::Number;
+  p.width = int(t.size());
+  size_t i = 0;
+  if (t[0] == '-') {
+    p.sign = true;
+    i = 1;
+  }
+  bool point = false;
+  int digits = 0;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '#') {
+      ++digits;
+      if (point) ++p.places;
+    } else if (c == ',' && !point) {
+      p.thousands = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || (point && p.places == 0)) return std::nullopt;
+  return p;
+}
+
+namespace {
+
+Picture picture_of(std::string_view text) {
+  if (!text.empty() && (text[0] == '#' || text[0] == '-')) {
+    auto p = number_template(text);
+    assert(p && "bad number template");
+    return p ? *p : Picture{};
+  }
+  return Picture::of(text);
+}
+
+std::string padded(std::string_view s, int width) {
+  std::string out(s.substr(0, size_t(std::max(width, 0))));
+  out.resize(size_t(std::max(width, 0)), ' ');
+  return out;
+}
+
+// UTF-8 text to code page 437, control characters (CR, LF, FF) kept.
+std::string section_bytes(std::string_view utf8) {
+  std::string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    size_t j = i;
+    while (j < utf8.size() && uint8_t(utf8[j]) >= 0x20) ++j;
+    out += cp437_from_utf8(utf8.substr(i, j - i));
+    while (j < utf8.size() && uint8_t(utf8[j]) < 0x20) out.push_back(utf8[j++]);
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace
+
+ReportField copy_field(int line, int col, int width, Var var) {
+  ReportField f;
+  f.kind = ReportField::Kind::Copy;
+  f.line = line;
+  f.col = col;
+  f.width = width;
+  f.var = std::move(var);
+  return f;
+}
+
+ReportField picture_field(int line, int col, std::string_view picture, Var var) {
+  ReportField f;
+  f.kind = ReportField::Kind::Picture;
+  f.line = line;
+  f.col = col;
+  f.picture = picture_of(picture);
+  f.width = f.picture.width;
+  f.var = std::move(var);
+  return f;
+}
+
+ReportField slot_field(int line, int col, int width, std::string name) {
+  ReportField f;
+  f.kind = ReportField::Kind::Slot;
+  f.line = line;
+  f.col = col;
+  f.width = width;
+  f.slot = std::move(name);
+  return f;
+}
+
+ReportField slot_field(int line, int col, std::string_view picture, std::string name) {
+  ReportField f = slot_field(line, col, 0, std::move(name));
+  f.picture = picture_of(picture);
+  f.width = f.picture.width;
+  return f;
+}
+
+// ---- Sections ----------------------------------------------------------------
+
+namespace {
+// Where the columns of the line starting at `start` count from: after the
+// carriage returns that open a line of text ("\rTOTAL"); a line that is
+// only its line end ("\r\n") takes fields before it.
+size_t first_column(const std::string& text, size_t start) {
+  size_t p = start;
+  while (p < text.size() && text[p] == '\r') ++p;
+  return p < text.size() && uint8_t(text[p]) >= 0x20 ? p : start;
+}
+}  // namespace
+
+Section::Section(std::string_view utf8_text, std::vector<ReportField> fields)
+    : text_(section_bytes(utf8_text)), fields_(std::move(fields)) {
+  // Room for every field: a line shorter than a field's end gets blanks
+  // before its line end.
+  for (const ReportField& f : fields_) {
+    assert(f.line >= 1 && f.col >= 1 && f.width >= 0);
+    size_t start = 0;
+    int l = 1;
+    for (; l < f.line; ++l) {
+      const size_t lf = text_.find('\n', start);
+      if (lf == std::string::npos) break;
+      start = lf + 1;
+    }
+    assert(l == f.line && "a field below the section's last line");
+    if (l != f.line) continue;
+    start = first_column(text_, start);
+    size_t end = start;
+    while (end < text_.size() && uint8_t(text_[end]) >= 0x20) ++end;
+    const size_t need = start + size_t(f.col - 1 + f.width);
+    if (need > end) text_.insert(end, need - end, ' ');
+  }
+  for (const ReportField& f : fields_) {
+    size_t start = 0;
+    for (int l = 1; l < f.line; ++l) {
+      const size_t lf = text_.find('\n', start);
+      if (lf == std::string::npos) break;
+      start = lf + 1;
+    }
+    start = first_column(text_, start);
+    offsets_.push_back(start + size_t(f.col - 1));
+  }
+  for (char c : text_) line_feeds_ += c == '\n';
+}
+
+// ---- Destinations --------------------------------------------------------------
+
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return out;
+}
+
+std::string setting(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') return fallback;
+  return v;
+}
+
+}  // namespace
+
+Target resolve_device(std::string_view device, const std::string& dir, bool standard_printer) {
+  Target t;
+  std::string_view d = rtrim(device);
+  while (!d.empty() && d.front() == ' ') d.remove_prefix(1);
+  if (!d.empty() && d.front() == '+') {
+    t.append = true;
+    d.remove_prefix(1);
+  }
+  std::string name = upper(d);
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  std::string where;
+  if (standard_printer || name.empty() || name == "PRN") {
+    t.name = standard_printer || name.empty() ? "PRN" : std::string(d);
+    where = setting("BRAXEN_PRN", "|lp -o raw");
+    t.kind = Target::Kind::Device;
+  } else if (name.size() == 4 && name.compare(0, 3, "LPT") == 0 && name[3] >= '1' && name[3] <= '4') {
+    t.name = name;
+    const std::string var = "BRAXEN_" + name;
+    const std::string def = "/dev/lp" + std::string(1, char(name[3] - 1));
+    where = setting(var.c_str(), def.c_str());
+    t.kind = Target::Kind::Device;
+  } else {
+    t.name = std::string(d);
+    t.where = dir.empty() ? std::string(d) : dir + "/" + std::string(d);
+    t.kind = Target::Kind::File;
+    return t;
+  }
+  if (!where.empty() && where.front() == '|') {
+    t.kind = Target::Kind::Command;
+    where.erase(0, 1);
+    while (!where.empty() && where.front() == ' ') where.erase(0, 1);
+  }
+  t.where = where;
+  return t;
+}
+
+class Destination {
+ public:
+  explicit Destination(Target t) : target(std::move(t)) {}
+  ~Destination() {
+    std::string ignored;
+    finish(ignored).ignore();
+  }
+  Destination(const Destination&) = delete;
+  Destination& operator=(const Destination&) = delete;
+
+  Target target;
+
+  Status open(std::string& detail) {
+    switch (target.kind) {
+      case Target::Kind::File:
+      case Target::Kind::Device: {
+        int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+        if (target.kind == Target::Kind::File)
+          flags |= O_CREAT | (target.append ? O_APPEND : O_TRUNC);
+        else if (target.where.rfind("/dev/", 0) != 0)
+          flags |= O_CREAT | O_APPEND;  // a plain file standing in for a printer
+        fd_ = ::open(target.where.c_str(), flags, 0666);
+        if (fd_ < 0) return failed(errno, detail);
+        return kOk;
+      }
+      case Target::Kind::Command:
+        if (target.where.empty()) {
+          detail = "NO PRINT COMMAND";
+          return kInvalidFilename;
+        }
+        std::fflush(nullptr);
+        pipe_ = ::popen(target.where.c_str(), "we");
+        if (pipe_ == nullptr) return failed(errno, detail);
+        return kOk;
+    }
+    return kOk;
+  }
+
+  Status write(std::string_view bytes, std::string& detail) {
+    if (pipe_) {
+      // A print command that ended early must not end the program.
+      struct sigaction ign {}, old {};
+      ign.sa_handler = SIG_IGN;
+      ::sigaction(SIGPIPE, &ign, &old);
+      const size_t n = std::fwrite(bytes.data(), 1, bytes.size(), pipe_);
+      const bool ok = n == bytes.size() && std::fflush(pipe_) == 0;
+      const int e = errno;
+      ::sigaction(SIGPIPE, &old, nullptr);
+      if (!ok) return failed(e, detail);
+      return kOk;
+    }
+    if (fd_ < 0) return kFileNotOpen;
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return failed(errno, detail);
+      }
+      bytes.remove_prefix(size_t(n));
+    }
+    return kOk;
+  }
+
+  // Closes the destination; a print command is waited for and its exit
+  // status checked.
+  Status finish(std::string& detail) {
+    if (fd_ >= 0) {
+      const int r = ::close(fd_);
+      fd_ = -1;
+      if (r != 0) return failed(errno, detail);
+    }
+    if (pipe_) {
+      const int st = ::pclose(pipe_);
+      pipe_ = nullptr;
+      if (st == -1) return failed(errno, detail);
+      if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
+        detail = WIFEXITED(st) ? "PRINT COMMAND FAILED (EXIT STATUS " + std::to_string(WEXITSTATUS(st)) + ")"
+                               : "PRINT COMMAND FAILED";
+        return kIoError;
+      }
+    }
+    return kOk;
+  }
+
+  bool is_command() const { return target.kind == Target::Kind::Command; }
+
+ private:
+  Status failed(int e, std::string& detail) {
+    const Err err = errno_to_err(e);
+    detail = error_text(err) + " - " + std::strerror(e);
+    return err;
+  }
+
+  int fd_ = -1;            // file or device
+  FILE* pipe_ = nullptr;   // print command
+};
+
+namespace {
+std::string describe(const Target& t, const std::string& detail) {
+  const std::string where = t.kind == Target::Kind::Command ? "|" + t.where : t.where;
+  return t.name + (where == t.name ? "" : " (" + where + ")") + ": " + detail;
+}
+}  // namespace
+
+std::string end_printing(Globals& g) {
+  if (auto held = std::move(g.printing.held)) {
+    std::string detail;
+    if (Status s = held->finish(detail); !s.ok() && g.printing.failure.empty())
+      g.printing.failure = describe(held->target, detail);
+  }
+  return std::exchange(g.printing.failure, std::string());
+}
+
+// ---- The report engine -----------------------------------------------------------
+
+Report::Report(Globals& g, ReportLayout layout) : g_(g), layout_(std::move(layout)) {}
+
+Report::~Report() {
+  if (dest_ && dest_->is_command() && !g_.printing.held) g_.printing.held = std::move(dest_);
+}
+
+void Report::fail(Status s, const std::string& detail) {
+  if (status_.ok()) {
+    status_ = s;
+    failure_ = dest_ ? describe(dest_->target, detail) : detail;
+    if (g_.printing.failure.empty()) g_.printing.failure = failure_;
+  }
+  dest_.reset();
+}
+
+Status Report::open() {
+  if (open_) close().ignore();
+  Target t = resolve_device(g_.ReportDevice, g_.printing.dir, layout_.standard_printer);
+  // A print command left open by the report before: an appending report of
+  // the same destination goes on in the same job; anything else ends it.
+  if (auto held = std::move(g_.printing.held)) {
+    if (t.append && held->target.kind == t.kind && held->target.where == t.where) {
+      dest_ = std::move(held);
+    } else {
+      std::string detail;
+      if (Status s = held->finish(detail); !s.ok() && g_.printing.failure.empty())
+        g_.printing.failure = describe(held->target, detail);
+    }
+  }
+  status_ = kOk;
+  failure_.clear();
+  stopped_ = false;
+  if (!dest_) {
+    auto d = std::make_shared<Destination>(t);
+    std::string detail;
+    if (Status s = d->open(detail); !s.ok()) {
+      dest_ = std::move(d);
+      fail(s, detail);
+    } else {
+      dest_ = std::move(d);
+    }
+  }
+  open_ = true;
+  g_.ReportLine = 1;
+  g_.ReportPage = 0;
+  start_page();
+  return status_;
+}
+
+std::string Report::filled(const Section& s) const {
+  std::string out = s.text();
+  const auto& fields = s.fields();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ReportField& f = fields[i];
+    std::string v;
+    switch (f.kind) {
+      case ReportField::Kind::Copy:
+        v = padded(f.var.text(), f.width);
+        break;
+      case ReportField::Kind::Picture:
+        v = f.var.is_text() ? f.picture.format_text(f.var.text()) : f.picture.format(f.var.number());
+        break;
+      case ReportField::Kind::Slot: {
+        auto it = slots_.find(f.slot);
+        if (it == slots_.end()) {
+          v = std::string(size_t(f.width), ' ');
+        } else if (f.picture.kind != Picture::Kind::None) {
+          v = it->second.is_number ? f.picture.format(it->second.number) : f.picture.format_text(it->second.text);
+        } else {
+          v = it->second.text;
+        }
+        break;
+      }
+    }
+    out.replace(s.offsets()[i], size_t(f.width), padded(v, f.width));
+  }
+  return out;
+}
+
+void Report::emit(const Section& s) {
+  if (!dest_) return;
+  std::string detail;
+  if (Status st = dest_->write(filled(s), detail); !st.ok()) fail(st, detail);
+}
+
+void Report::start_page() {
+  ++g_.ReportPage;
+  g_.ReportLine = 1;
+  if (layout_.header) {
+    emit(*layout_.header);
+    g_.ReportLine = int16_t(layout_.header->line_feeds() + 1);
+  }
+  body_ = 0;
+}
+
+void Report::end_page() {
+  const int pad = std::max(layout_.page_length - body_, 0);
+  if (dest_) {
+    std::string detail;
+    if (Status st = dest_->write("\r" + std::string(size_t(pad), '\n'), detail); !st.ok()) fail(st, detail);
+  }
+  g_.ReportLine = int16_t(g_.ReportLine + pad);
+  if (layout_.footer) {
+    emit(*layout_.footer);
+    g_.ReportLine = int16_t(g_.ReportLine + layout_.footer->line_feeds());
+  }
+}
+
+Status Report::print(const Section& s) {
+  if (!open_) open().ignore();
+  if (stopped_) return status_;
+  const int n = s.line_feeds();
+  if (layout_.page_length > 0 && n + body_ > layout_.page_length) {
+    if (body_ <= layout_.page_length) end_page();
+    start_page();
+  }
+  emit(s);
+  g_.ReportLine = int16_t(g_.ReportLine + n);
+  body_ += n;
+  if (after_print) after_print();
+  return status_;
+}
+
+Status Report::close() {
+  if (!open_) return status_;
+  if (layout_.footer) end_page();
+  open_ = false;
+  if (dest_) {
+    if (dest_->is_command()) {
+      // Kept open for a report that appends to it (end_printing ends it).
+      std::string detail;
+      if (auto held = std::move(g_.printing.held)) {
+        if (Status s = held->finish(detail); !s.ok() && g_.printing.failure.empty())
+          g_.printing.failure = describe(held->target, detail);
+      }
+      g_.printing.held = std::move(dest_);
+    } else {
+      std::string detail;
+      if (Status s = dest_->finish(detail); !s.ok()) fail(s, detail);
+      dest_.reset();
+    }
+  }
+  return status_;
+}
+
+void Report::set(const std::string& slot, std::string_view text) {
+  SlotValue& v = slots_[slot];
+  v.is_number = false;
+  v.text = std::string(text);
+}
+
+void Report::set(const std::string& slot, int64_t number) {
+  SlotValue& v = slots_[slot];
+  v.is_number = true;
+  v.number = number;
+  v.text = std::to_string(number);
+}
+
+}  // namespace brax

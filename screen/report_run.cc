@@ -1,0 +1,183 @@
+#include "screen/report_run.h"
+
+#include <optional>
+
+#include "screen/dialogs.h"
+#include "screen/keys.h"
+
+namespace brax {
+
+Screen progress_window(int64_t& records, int64_t& counter) {
+  const Attr box = attr(White, Cyan);
+  std::string upper, lower;
+  for (int i = 0; i < 50; ++i) upper += "▀", lower += "▄";
+  return Screen{
+      .rows = 8, .cols = 52, .row = 9, .col = 15, .colour = box,
+      .elements = {
+          area(1, 51, 8, 2, attr(DarkGray, Black)),
+          area(8, 1, 1, 52, attr(DarkGray, Black)),
+          area(8, 1, 1, 2, attr(LightGray, Black)),
+          area(1, 51, 1, 2, attr(LightGray, Black)),
+          text(1, 1, upper).colour(attr(Cyan, Black)),
+          text(7, 1, lower).colour(attr(Cyan, Black)),
+          text(2, 5, "Report is being created.  Please wait"),
+          text(2, 42, ".....").colour(attr(White, Cyan, true)),
+          text(4, 10, "File contains"),
+          display_field(4, 24, "N10", records),
+          text(4, 35, "Records"),
+          text(6, 11, "Processing Record #"),
+          display_field(6, 31, "N10", counter),
+      }};
+}
+
+namespace {
+
+// One run's working data.
+struct Runner {
+  Ui& ui;
+  Globals& g;
+  ReportRun& run;
+  int64_t records = 0;            // of the main file
+  int64_t counter = 0;            // "Processing Record #"
+  bool done = false;              // no further record passes
+  bool aborted = false;           // Ctrl+Esc while printing
+  int32_t last_printed = 0;       // pointer of the last printed record
+  std::vector<std::string> previous;  // the groups' values
+  std::optional<Window> progress;
+
+  // The abort check after every PRINT: keys typed while printing are
+  // taken; Ctrl+Esc stops the listing, anything else is dropped.
+  void check_keys(Report& r) {
+    while (!aborted && ui.keyboard()) {
+      if (ui.read_key() == key::CtrlEsc) {
+        aborted = true;
+        r.stop();
+      }
+    }
+  }
+
+  void show_counter() {
+    if (!progress) return;
+    progress->display();
+    if (counter % 64 == 0) ui.present();
+  }
+
+  // The next record that passes the selection; sets `done` at the end.
+  void read_next() {
+    File& f = run.file;
+    for (;;) {
+      if (!f.next().ok()) {  // the end of the file
+        done = true;
+        return;
+      }
+      ++counter;
+      show_counter();
+      const Pick p = run.pick ? run.pick() : Pick::Pass;
+      if (p == Pick::Pass) return;
+      if (p == Pick::End) {
+        done = true;
+        return;
+      }
+    }
+  }
+
+  void group_headers(Report& r, size_t level) {
+    for (size_t l = level; l < run.groups.size(); ++l)
+      if (run.groups[l].header) run.groups[l].header(r);
+    previous.clear();
+    for (const ReportGroup& gr : run.groups) previous.push_back(gr.value ? gr.value() : std::string());
+  }
+
+  // Ends the groups from `level` (0 = outermost) inwards, with the last
+  // printed record in the buffer, then makes the current record current
+  // again.
+  void group_footers(Report& r, size_t level) {
+    File& f = run.file;
+    const int32_t current = done ? 0 : f.pointer();
+    if (last_printed != 0) f.get(last_printed).ignore();
+    for (size_t l = run.groups.size(); l-- > level;)
+      if (run.groups[l].footer) run.groups[l].footer(r);
+    if (current != 0) f.get(current).ignore();
+  }
+
+  // The level (0 = outermost) of the first group whose value changed, or
+  // the number of groups when none did.
+  size_t changed_level() const {
+    for (size_t l = 0; l < run.groups.size(); ++l) {
+      const std::string v = run.groups[l].value ? run.groups[l].value() : std::string();
+      if (l >= previous.size() || v != previous[l]) return l;
+    }
+    return run.groups.size();
+  }
+};
+
+}  // namespace
+
+RunEnd run_report(Ui& ui, Globals& g, ReportRun& run) {
+  File& f = run.file;
+  if (run.oops_when_empty && f.records() == 0) {
+    OOPS(ui);
+    return RunEnd::NotRun;
+  }
+  Runner rn{ui, g, run};
+  rn.records = f.records();
+  if (run.progress) {
+    rn.progress.emplace(ui, progress_window(rn.records, rn.counter));
+    rn.progress->setcursor();
+    rn.progress->display();
+  }
+  if (run.ask && !run.ask()) return RunEnd::NotRun;
+
+  // The current record is read back at the end, whatever happens.
+  const int32_t remembered = f.pointer();
+  f.rec.clear(Fill::Lowest);
+
+  // The title report starts the destination afresh.
+  {
+    Report title(g, run.title_layout);
+    title.print(run.title).ignore();
+    title.close().ignore();
+  }
+
+  if (run.position) {
+    run.position();
+  } else {
+    f.set(run.key).ignore();
+  }
+  rn.read_next();
+
+  // The listing is appended to what the title report wrote.
+  const bool marked = g.ReportDevice.empty() || g.ReportDevice.front() != '+';
+  if (marked) g.ReportDevice.insert(0, "+");
+  Report listing(g, run.listing);
+  listing.after_print = [&] { rn.check_keys(listing); };
+  listing.open().ignore();
+  if (!rn.aborted) rn.group_headers(listing, 0);
+  while (!rn.done && !rn.aborted) {
+    rn.last_printed = f.pointer();
+    if (run.detail) run.detail(listing);
+    if (rn.aborted) break;
+    rn.read_next();
+    if (!rn.done && !run.groups.empty()) {
+      const size_t level = rn.changed_level();
+      if (level < run.groups.size()) {
+        rn.group_footers(listing, level);
+        if (!rn.aborted) rn.group_headers(listing, level);
+      }
+    }
+  }
+  if (!rn.aborted) {
+    if (!run.groups.empty()) rn.group_footers(listing, 0);
+    if (run.closing && !rn.aborted) run.closing(listing);
+  }
+  listing.close().ignore();
+  if (marked && !g.ReportDevice.empty() && g.ReportDevice.front() == '+') g.ReportDevice.erase(0, 1);
+  if (remembered != 0) f.get(remembered).ignore();
+  rn.progress.reset();
+
+  const std::string failure = end_printing(g);
+  if (!failure.empty()) print_failure_notice(ui, failure);
+  return rn.aborted ? RunEnd::Aborted : RunEnd::Printed;
+}
+
+}  // namespace brax

@@ -1,0 +1,91 @@
+// The report run: the steps every report procedure takes, in the same
+// order — progress window, selection and printer port, title report, the
+// listing appended after it with its details, group breaks and totals, the
+// Ctrl+Esc abort, and the main file's current record read back at the end.
+// A report procedure declares its sections and fills in a ReportRun:
+//
+//   ReportRun run{.file = p.PAY, .key = PAY::BY_DEP_DESC,
+//       .ask = [&] { GET_DATES(p); SELECT_PR(p.ui, p.g, PortMemory::Keep);
+//                    CONTINUE(p.ui, p.g); return p.g.ContinueAnswer != "N"; },
+//       .title_layout = {.page_length = 58}, .title = Section("\r"),
+//       .listing = {.page_length = 55, .header = header, .footer = footer},
+//       .pick = [&] { return in_range(...) ? Pick::Pass : Pick::Skip; },
+//       .detail = [&](Report& r) { r.print(detail); add_totals(); },
+//       .groups = {{.value = ..., .header = ..., .footer = ...}},
+//       .closing = [&](Report& r) { r.print(closing); }};
+//   run_report(p.ui, p.g, run);
+//
+// Who calls it: the report procedures of the three programs. The run
+// never writes a record.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "record/engine.h"
+#include "screen/globals.h"
+#include "screen/report.h"
+#include "screen/window.h"
+
+namespace brax {
+
+// What the selection says of the record just read.
+enum class Pick {
+  Pass,  // printed
+  Skip,  // read, counted, not printed
+  End,   // the range is over: the run is done (the record is not printed)
+};
+
+// One group level, outermost first in ReportRun::groups.
+struct ReportGroup {
+  // The group's value for the record in the buffer; a change is a break.
+  std::function<std::string()> value;
+  // Starts the group: resets its accumulators, prints its header.
+  std::function<void(Report&)> header;
+  // Ends the group: prints its footer while the buffer holds the group's
+  // last printed record.
+  std::function<void(Report&)> footer;
+};
+
+struct ReportRun {
+  File& file;                  // the main file
+  const KeyDef& key;           // its order
+  bool progress = true;        // shows the progress window
+  bool oops_when_empty = false;  // an empty main file shows OOPS instead of running
+  // The selection, the port dialog and the go-on question; false returns
+  // at once, nothing printed.
+  std::function<bool()> ask;
+  ReportLayout title_layout;   // the title report: no header or footer
+  Section title;               // its one section
+  ReportLayout listing;        // the listing report
+  // Positions the main file after its buffer was cleared to the lowest
+  // values (put start values into the key fields first). Default: the
+  // start of `key`.
+  std::function<void()> position;
+  // The selection test of the record just read. Default: every record.
+  std::function<Pick()> pick;
+  // Prints the record's detail section(s) and adds its amounts.
+  std::function<void(Report&)> detail;
+  std::vector<ReportGroup> groups;
+  // Prints the closing sections (grand totals) before the listing closes.
+  std::function<void(Report&)> closing;
+};
+
+// How a run ended.
+enum class RunEnd {
+  NotRun,     // OOPS, or `ask` said no
+  Printed,    // to the end
+  Aborted,    // Ctrl+Esc while printing
+};
+
+// Runs the report. After the run (printed or aborted) a destination that
+// failed is named in a notice, so the user knows nothing was printed.
+RunEnd run_report(Ui& ui, Globals& g, ReportRun& run);
+
+// The progress window: "Report is being created.  Please wait.....",
+// "File contains" the file's records "Records", "Processing Record #" and
+// the counter; 8 rows by 52 columns at row 9, column 15, with a shadow.
+Screen progress_window(int64_t& records, int64_t& counter);
+
+}  // namespace brax

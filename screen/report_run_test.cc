@@ -1,0 +1,214 @@
+#include "screen/report_run.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "record/catalogue.h"
+#include "record/field.h"
+#include "record/test_util.h"
+#include "screen/dialogs.h"
+#include "screen/record_var.h"
+#include "screen/virtual_terminal.h"
+
+namespace brax {
+namespace {
+
+using testing::create_and_share;
+using testing::TempDir;
+using testing::test_store;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Setting {
+  std::string name;
+  Setting(std::string n, const std::string& value) : name(std::move(n)) { ::setenv(name.c_str(), value.c_str(), 1); }
+  ~Setting() { ::unsetenv(name.c_str()); }
+};
+
+// A shop with a payments file and a small daily listing over it, in the
+// shape of the programs' report procedures: port and continue dialogs, a
+// title line, details by date with a footer per date, a grand total.
+struct Shop {
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File PAY{store, PAY::DEF};
+  VirtualTerminal vt;
+  Ui ui{vt};
+  Globals g;
+
+  Shop() {
+    create_and_share(PAY);
+    g.printing.dir = dir.path();
+  }
+
+  void add(int day, const char* description, int64_t cash) {
+    PAY.rec.clear();
+    PAY.rec.set_long(PAY::DATE, *day_number(1995, 1, day));
+    PAY.rec.set_text(PAY::DESCRIPTION, description);
+    ASSERT_TRUE(PAY.rec.set_number(PAY::CASH, cash));
+    ASSERT_EQ(PAY.add().code(), kOk);
+  }
+
+  // The report procedure.
+  RunEnd PRT_DAILY() {
+    int64_t day_total = 0, grand_total = 0;
+    const Section header("DATE     DESCRIPTION\r\n");
+    const Section footer("\r\nPAGE   \f", {picture_field(2, 6, "###", g.ReportPage)});
+    const Section detail("\r\n", {picture_field(1, 1, "D", field_var(PAY.rec, PAY::DATE)),
+                                  copy_field(1, 10, 10, field_var(PAY.rec, PAY::DESCRIPTION)),
+                                  picture_field(1, 21, "####.##", field_var(PAY.rec, PAY::CASH))});
+    const Section day_footer("DAY\r\n", {picture_field(1, 5, "D", field_var(PAY.rec, PAY::DATE)),
+                                         picture_field(1, 14, "####.##", day_total)});
+    const Section closing("TOTAL\r\n", {picture_field(1, 14, "####.##", grand_total)});
+    ReportRun run{
+        .file = PAY,
+        .key = PAY::BY_DATE,
+        .ask = [&] {
+          SELECT_PR(ui, g, PortMemory::Keep);
+          CONTINUE(ui, g);
+          return g.ContinueAnswer != "N";
+        },
+        .title_layout = {.page_length = 58},
+        .title = Section("\n\nTEST SHOP\r\n"),
+        .listing = {.page_length = 3, .header = header, .footer = footer},
+        .pick = [&] { return PAY.rec.number(PAY::CASH) > 0 ? Pick::Pass : Pick::Skip; },
+        .detail =
+            [&](Report& r) {
+              r.print(detail).ignore();
+              day_total += PAY.rec.number(PAY::CASH);
+              grand_total += PAY.rec.number(PAY::CASH);
+            },
+        .groups = {{.value = [&] { return std::to_string(PAY.rec.get_long(PAY::DATE)); },
+                    .header = [&](Report&) { day_total = 0; },
+                    .footer = [&](Report& r) { r.print(day_footer).ignore(); }}},
+        .closing = [&](Report& r) { r.print(closing).ignore(); },
+    };
+    return run_report(ui, g, run);
+  }
+
+  // Three payments on the 2nd (one of them without cash: read, not
+  // printed), one on the 3rd; the 3rd's payment is the current record.
+  void fill() {
+    add(2, "ALPHA", 100);
+    add(2, "BETA", 200);
+    add(2, "ZERO", 0);
+    add(3, "GAMMA", 300);
+    ASSERT_EQ(PAY.get(4).code(), kOk);
+  }
+};
+
+// Title, then page 1: header, two details, the day's footer (showing the
+// last printed payment's date), the page padded and closed; page 2: the
+// next day and the grand total.
+const char* const kListing =
+    "\n\nTEST SHOP\r\n"
+    "DATE     DESCRIPTION\r\n"
+    "01/02/95 ALPHA         1.00\r\n"
+    "01/02/95 BETA          2.00\r\n"
+    "DAY 01/02/95    3.00\r\n"
+    "\r"
+    "\r\nPAGE   1\f"
+    "DATE     DESCRIPTION\r\n"
+    "01/03/95 GAMMA         3.00\r\n"
+    "DAY 01/03/95    3.00\r\n"
+    "TOTAL           6.00\r\n"
+    "\r"
+    "\r\nPAGE   2\f";
+
+TEST(ReportRun, PrintsTitleAndListingToTheChosenDestination) {
+  struct Case {
+    const char* port_keys;  // in SELECT_PR, from LPT1
+    const char* file;       // where the bytes end up
+  };
+  const Case cases[] = {
+      {"End Left Enter", "TEXT"},  // TEXT
+      {"Right Enter", "job"},      // LPT2, a print command
+  };
+  for (const Case& c : cases) {
+    Shop s;
+    s.fill();
+    Setting lpt2("BRAXEN_LPT2", "|cat > " + s.dir.file("job"));
+    s.vt.keys(c.port_keys)
+        .check([&] {
+          // The progress window under the dialogs.
+          EXPECT_EQ(s.vt.text(10, 19, 37), "Report is being created.  Please wait");
+          EXPECT_EQ(s.vt.text(12, 38, 10), "         4");
+        })
+        .keys("Enter");  // CONTINUE: Y
+    const Record before = s.PAY.rec;
+    EXPECT_EQ(s.PRT_DAILY(), RunEnd::Printed);
+    EXPECT_EQ(slurp(s.dir.file(c.file)), kListing) << c.file;
+    EXPECT_EQ(s.g.ReportDevice.front(), c.file[0] == 'T' ? 'T' : 'L');  // the "+" is off again
+    EXPECT_TRUE(s.PAY.rec == before);  // the current record is read back
+    s.ui.present();
+    EXPECT_EQ(s.vt.screen().find("Report is being created"), std::string::npos);
+  }
+}
+
+TEST(ReportRun, CtrlEscAbortsWithTheFooterAndOtherKeysAreDropped) {
+  Shop s;
+  s.fill();
+  s.vt.keys("End Left Enter Enter");  // TEXT, Y
+  s.vt.keys("X Y CtrlEsc");           // typed while printing
+  const Record before = s.PAY.rec;
+  EXPECT_EQ(s.PRT_DAILY(), RunEnd::Aborted);
+  EXPECT_EQ(slurp(s.dir.file("TEXT")),
+            "\n\nTEST SHOP\r\n"
+            "DATE     DESCRIPTION\r\n"
+            "01/02/95 ALPHA         1.00\r\n"
+            "\r\n\n"
+            "\r\nPAGE   1\f");
+  EXPECT_EQ(s.g.ReportDevice, "TEXT");
+  EXPECT_TRUE(s.PAY.rec == before);
+  EXPECT_EQ(s.vt.pending(), 0u);
+}
+
+TEST(ReportRun, AnswerNPrintsNothing) {
+  Shop s;
+  s.fill();
+  s.vt.keys("End Left Enter Right Enter");  // TEXT, N
+  EXPECT_EQ(s.PRT_DAILY(), RunEnd::NotRun);
+  EXPECT_FALSE(std::ifstream(s.dir.file("TEXT")).good());
+  EXPECT_EQ(s.g.ReportDevice, "TEXT");
+}
+
+TEST(ReportRun, AnEmptyFileShowsOopsWhenTheProcedureChecks) {
+  Shop s;
+  bool asked = false;
+  ReportRun run{.file = s.PAY, .key = PAY::BY_DATE, .oops_when_empty = true, .ask = [&] { return asked = true; }};
+  s.vt.check([&] { EXPECT_NE(s.vt.screen().find("NO RECORDS TO PRINT"), std::string::npos); }).keys("Enter");
+  EXPECT_EQ(run_report(s.ui, s.g, run), RunEnd::NotRun);
+  EXPECT_FALSE(asked);
+}
+
+// A run to a printer that cannot be reached ends as usual and then says
+// that nothing was printed, and where and why.
+TEST(ReportRun, AFailedDestinationIsNamedAfterTheRun) {
+  Shop s;
+  s.fill();
+  Setting lpt1("BRAXEN_LPT1", s.dir.file("no-such-dir/lp0"));
+  s.vt.keys("Enter Enter")  // LPT1, Y
+      .later()
+      .check([&] {
+        const std::string screen = s.vt.screen();
+        EXPECT_NE(screen.find("NOTHING WAS PRINTED"), std::string::npos);
+        EXPECT_NE(screen.find("LPT1 ("), std::string::npos);
+        EXPECT_NE(screen.find("FILE NOT FOUND"), std::string::npos);
+        EXPECT_EQ(screen.find("Report is being created"), std::string::npos);  // after the run
+      })
+      .keys("Enter");
+  EXPECT_EQ(s.PRT_DAILY(), RunEnd::Printed);
+  EXPECT_EQ(s.g.ReportDevice, "LPT1");
+  EXPECT_EQ(s.vt.pending(), 0u);
+}
+
+}  // namespace
+}  // namespace brax
