@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <charconv>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 
 namespace brax {
@@ -83,6 +85,15 @@ CivilDate civil_date(int32_t n) {
   const int m = int(mp < 10 ? mp + 3 : mp - 9);
   const int y = int(yoe + era * 400 + (m <= 2 ? 1 : 0));
   return {y, m, d};
+}
+
+int32_t today_day_number() {
+  if (const char* t = std::getenv("BRAXEN_TODAY"))
+    if (auto d = parse_iso_date(t); d && *d > 0) return *d;
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return *day_number(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
 namespace {

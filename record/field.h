@@ -72,6 +72,10 @@ struct CivilDate {
 // Calendar date of a day number (> 0).
 CivilDate civil_date(int32_t day_number);
 
+// Today's day number: the setting BRAXEN_TODAY=YYYY-MM-DD when it is given
+// (tests, re-running a day), else the system clock's local date.
+int32_t today_day_number();
+
 // Two-digit years typed or read as text fall in a 100-year window: 00..49
 // are 2000..2049 and 50..99 are 1950..1999, so a shop entering "12/12/26"
 // gets 2026 and "07/04/95" still means 1995.

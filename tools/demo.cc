@@ -2,8 +2,6 @@
 // linked, believable shop so that every screen and report has something to
 // show. Dates are placed around today (BRAXEN_TODAY=YYYY-MM-DD or the clock),
 // so contracts fall due, invoices are open and deposits are recent.
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -14,15 +12,6 @@
 namespace brax {
 
 namespace {
-
-int32_t today_day() {
-  if (const char* t = std::getenv("BRAXEN_TODAY"))
-    if (auto d = parse_iso_date(t); d && *d > 0) return *d;
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return *day_number(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-}
 
 const char* const kFirst[] = {"JOHN", "MARY", "ROBERT", "LINDA", "JAMES", "SUSAN", "DAVID", "KAREN",
                               "PAUL", "NANCY", "MARK", "BETTY", "GEORGE", "HELEN", "STEVEN", "DONNA"};
@@ -96,7 +85,7 @@ int make_demo_shop(const std::string& dir, const std::string& help_file, std::st
     }
     return &f;
   };
-  const int32_t today = today_day();
+  const int32_t today = today_day_number();
   auto day = [&](int offset) { return today + offset; };
 
   // Shop setup: company, bank, printer codes, a blank PELVORAN password.

@@ -1,0 +1,45 @@
+// PELVORAN, the payments and deposits program: its run-wide state and the
+// procedures reached from its main menu.
+//
+// One Pelvoran object is one program run: the screen, the data directory's
+// store, the interaction globals, the record buffers of its two files and
+// the program's own variables. Tests build a fresh one on a virtual
+// terminal and a temporary directory and call any procedure on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "record/catalogue.h"
+#include "record/engine.h"
+#include "screen/globals.h"
+#include "screen/window.h"
+
+namespace brax {
+
+struct Pelvoran {
+  Pelvoran(Terminal& terminal, const std::string& dir);
+
+  Ui ui;
+  Store store;
+  Globals g;
+  File PAY;  // PAYMENTS.DAT
+  File SET;  // SETUP.DAT
+
+  std::string PasswordEntry;  // the typed password, 8 characters
+  std::string CloseAnswer;    // "Y" or "N" from the close-out question
+
+  // Today as a day number: the setting BRAXEN_TODAY=YYYY-MM-DD when given,
+  // else the clock.
+  int32_t today() const;
+};
+
+// The program: opens the files and runs the password window; returns the
+// process exit status. `dir` is the data directory.
+int run_pelvoran(Terminal& terminal, const std::string& dir);
+
+// Procedures (one per screen or report).
+void DEPOSITED(Pelvoran& p);     // the password window
+void PELVORANMENU(Pelvoran& p);  // the main menu
+
+}  // namespace brax
