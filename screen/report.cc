@@ -50,6 +50,19 @@ std::optional<Picture> number_template(std::string_view t) {
 
 namespace {
 
+// `v`, held with `from` decimal places, in units of 10^-`to`: rounded half
+// away from zero when places are dropped.
+int64_t rescaled(int64_t v, int from, int to) {
+  if (from < 0 || from == to) return v;
+  for (; from < to; ++from) v *= 10;
+  int64_t div = 1;
+  for (; from > to; --from) div *= 10;
+  if (div == 1) return v;
+  const int64_t q = v / div, r = v % div;
+  if (2 * (r < 0 ? -r : r) >= div) return v < 0 ? q - 1 : q + 1;
+  return q;
+}
+
 Picture picture_of(std::string_view text) {
   if (!text.empty() && (text[0] == '#' || text[0] == '-')) {
     auto p = number_template(text);
@@ -102,6 +115,12 @@ ReportField picture_field(int line, int col, std::string_view picture, Var var) 
   return f;
 }
 
+ReportField picture_field(int line, int col, std::string_view picture, Var var, int held_places) {
+  ReportField f = picture_field(line, col, picture, std::move(var));
+  f.held_places = held_places;
+  return f;
+}
+
 ReportField slot_field(int line, int col, int width, std::string name) {
   ReportField f;
   f.kind = ReportField::Kind::Slot;
@@ -117,6 +136,20 @@ ReportField slot_field(int line, int col, std::string_view picture, std::string 
   f.picture = picture_of(picture);
   f.width = f.picture.width;
   return f;
+}
+
+std::string columns(std::initializer_list<std::pair<int, std::string_view>> pieces) {
+  std::string out;
+  int width = 0;  // characters in `out`
+  for (const auto& [col, text] : pieces) {
+    if (col - 1 > width) {
+      out.append(size_t(col - 1 - width), ' ');
+      width = col - 1;
+    }
+    out += text;
+    for (char c : text) width += (uint8_t(c) & 0xC0) != 0x80;  // UTF-8 lead bytes
+  }
+  return out;
 }
 
 // ---- Sections ----------------------------------------------------------------
@@ -396,7 +429,8 @@ std::string Report::filled(const Section& s) const {
         v = padded(f.var.text(), f.width);
         break;
       case ReportField::Kind::Picture:
-        v = f.var.is_text() ? f.picture.format_text(f.var.text()) : f.picture.format(f.var.number());
+        v = f.var.is_text() ? f.picture.format_text(f.var.text())
+                            : f.picture.format(rescaled(f.var.number(), f.held_places, f.picture.places));
         break;
       case ReportField::Kind::Slot: {
         auto it = slots_.find(f.slot);

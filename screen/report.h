@@ -54,11 +54,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "record/status.h"
@@ -86,6 +88,8 @@ struct ReportField {
   Picture picture;        // Picture fields and number slots
   Var var;                // Copy and Picture fields
   std::string slot;       // Slot: its name
+  int held_places = -1;   // Picture of a number: the decimal places the
+                          // variable holds; -1 = the picture's own
 };
 
 // A copy of `var`'s text, cut or padded to `width`.
@@ -93,10 +97,21 @@ ReportField copy_field(int line, int col, int width, Var var);
 // `var` through a screen picture ("D", "N,9.2") or a number template
 // ("#,###.##").
 ReportField picture_field(int line, int col, std::string_view picture, Var var);
+// A number held with `held_places` decimal places shown through a picture
+// with other places: a total in cents through "#,###.#" is rounded half
+// away from zero to tenths (123456 shows "1,234.6").
+ReportField picture_field(int line, int col, std::string_view picture, Var var, int held_places);
 // A text slot of `width` characters.
 ReportField slot_field(int line, int col, int width, std::string name);
 // A number slot shown through a picture or number template.
 ReportField slot_field(int line, int col, std::string_view picture, std::string name);
+
+// A line of report text with each piece starting at its column (from 1)
+// and blanks between them, without a line end:
+// columns({{18, "LISTING OF"}, {52, "TO"}}). Columns count characters, so
+// pieces may hold box and rule characters (UTF-8). A piece that would
+// start inside the one before it starts right after it.
+std::string columns(std::initializer_list<std::pair<int, std::string_view>> pieces);
 
 class Section {
  public:

@@ -70,6 +70,34 @@ TEST(NumberTemplate, TableOfValues) {
   for (const char* bad : {"", "#.", "abc", "##-#"}) EXPECT_FALSE(number_template(bad)) << bad;
 }
 
+// A total kept in cents shown to one decimal is rounded, not cut.
+TEST(PictureField, AVariableWithMorePlacesIsRoundedToThePicture) {
+  struct Case {
+    int64_t held;  // in units of 10^-2
+    const char* shown;
+  };
+  const Case cases[] = {
+      {123456, "1,234.6"}, {123444, "1,234.4"}, {123445, "1,234.5"}, {5, "    0.1"}, {4, "    0.0"}, {-5, "   -0.1"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Globals g;
+    g.printing.dir = dir.path();
+    g.ReportDevice = "TEXT";
+    int64_t total = c.held;
+    Report r(g, {});
+    r.print(Section("\r\n", {picture_field(1, 1, "#,###.#", total, 2)})).ignore();
+    r.close().ignore();
+    EXPECT_EQ(slurp(dir.file("TEXT")), std::string(c.shown) + "\r\n") << c.held;
+  }
+}
+
+TEST(Columns, PiecesStartAtTheirColumns) {
+  EXPECT_EQ(columns({{3, "AB"}, {8, "C"}}), "  AB   C");
+  EXPECT_EQ(columns({{1, "ABC"}, {2, "D"}}), "ABCD");      // no room: right after
+  EXPECT_EQ(columns({{2, "──┐"}, {6, "x"}}), " ──┐ x");  // characters, not bytes
+}
+
 TEST(Report, FieldsAreFilledAtEachPrintAndSlotsKeepTheirValues) {
   TempDir dir;
   Globals g;
