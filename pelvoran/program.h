@@ -28,6 +28,10 @@ struct Pelvoran {
 
   std::string PasswordEntry;  // the typed password, 8 characters
   std::string CloseAnswer;    // "Y" or "N" from the close-out question
+  // Set by a dialog that abandons what the user was doing (GET_DATES after
+  // a range whose end lies before its start): every procedure on the way
+  // returns at once and the main menu starts again, which clears it.
+  bool MenuRestart = false;
 
   // Today as a day number: the setting BRAXEN_TODAY=YYYY-MM-DD when given,
   // else the clock.
@@ -41,5 +45,29 @@ int run_pelvoran(Terminal& terminal, const std::string& dir);
 // Procedures (one per screen or report).
 void DEPOSITED(Pelvoran& p);     // the password window
 void PELVORANMENU(Pelvoran& p);  // the main menu
+
+// ---- Reports --------------------------------------------------------------
+// Each asks for the printer port (SELECT_PR) and prints to ReportDevice.
+
+// The current deposit (payments flagged "N"): the listing, and the bank's
+// deposit ticket of its checks.
+void PRT_DEPOSIT(Pelvoran& p);
+void DEPOSIT_SLIP(Pelvoran& p);
+// The deposit ticket of the checks deposited on `DateTo`.
+void DEPOSIT_SLI2(Pelvoran& p);
+
+// Deposits of a range of deposit dates asked by GET_DATES: every payment
+// with a total per date (PRINT_DEPOS), or one line per date (DEPLISTING).
+void PRINT_DEPOS(Pelvoran& p);
+void DEPLISTING(Pelvoran& p);
+// The range `DateFrom` to `DateTo`; a range whose end lies before its start
+// shows DATESWRONG and sets MenuRestart.
+void GET_DATES(Pelvoran& p);
+void DATESWRONG(Pelvoran& p);
+
+// The daily takings report over a range of payment dates: GET_PELVORAN
+// asks for the range and calls PRT_PELVORAN, which prints it.
+void GET_PELVORAN(Pelvoran& p);
+void PRT_PELVORAN(Pelvoran& p);
 
 }  // namespace brax
