@@ -25,6 +25,7 @@ void GET_DATES(Pelvoran& p) {
           entry(),                          // 4
       }};
   Window w(p.ui, screen);
+  p.MenuRestart = false;  // a range refused before is over
   w.display();
   while (int f = w.next_field()) {
     switch (f) {

@@ -144,6 +144,14 @@ TEST(GET_DATES, AnEndBeforeTheStartShowsTheNoticeAndPrintsNothing) {
   EXPECT_FALSE(s.printed_anything());
   EXPECT_EQ(s.vt.pending(), 0u);
   EXPECT_EQ(s.p.ui.depth(), 0);
+
+  // The next run asks afresh, from the dates as they were left.
+  s.vt.keys("Enter").type("02/28/95").keys("Enter");
+  s.to_text();
+  s.vt.keys("Enter");
+  DEPLISTING(s.p);
+  EXPECT_FALSE(s.p.MenuRestart);
+  EXPECT_NE(s.printed().find("LISTING OF DEPOSITS FROM 01/31/95 TO 02/28/95."), std::string::npos);
 }
 
 }  // namespace
