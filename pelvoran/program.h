@@ -46,6 +46,15 @@ int run_pelvoran(Terminal& terminal, const std::string& dir);
 void DEPOSITED(Pelvoran& p);     // the password window
 void PELVORANMENU(Pelvoran& p);  // the main menu
 
+// Payment views and the current deposit.
+void BY_DEPOSITED(Pelvoran& p);  // the current (undeposited) deposit
+void DEP_BY_DATE(Pelvoran& p);   // the payments deposited on a date
+void PELVORAN_DAY(Pelvoran& p);  // payments by date
+void PELVORANDESC(Pelvoran& p);  // by description
+void PELVORANCLAI(Pelvoran& p);  // by invoice number
+void PELVORANCUST(Pelvoran& p);  // by customer
+void PELVORANCHEC(Pelvoran& p);  // by check number
+
 // ---- Reports --------------------------------------------------------------
 // Each asks for the printer port (SELECT_PR) and prints to ReportDevice.
 

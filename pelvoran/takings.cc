@@ -6,6 +6,7 @@
 #include "pelvoran/program.h"
 
 #include "screen/dialogs.h"
+#include "screen/frames.h"
 #include "screen/record_var.h"
 #include "screen/report_run.h"
 

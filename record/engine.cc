@@ -627,7 +627,7 @@ Status File::build() {
   if (!is_open()) return finish(kFileNotOpen);
   if (mode_ != Mode::Exclusive) return finish(kExclusiveRequired);
   Lock lock(*this, true);
-  return finish(recover().ok() ? kOk : recover());
+  return finish(recover());
 }
 
 Status File::empty() {

@@ -15,9 +15,18 @@ std::string repeated(std::string_view s, int n) {
   return out;
 }
 
+// A double-line frame round a window of rows by cols.
+std::vector<Element> frame(int rows, int cols) {
+  return {
+      text(1, 1, "╔" + repeated("═", cols - 2) + "╗"),
+      repeat(rows - 2, 1, 1, 0, {text(2, 1, "║"), text(2, cols, "║")}),
+      text(rows, 1, "╚" + repeated("═", cols - 2) + "╝"),
+  };
+}
+
 Screen framed(int rows, int cols, int row, int col, Attr colour, std::string help, std::vector<Element> inner) {
   Screen s{.rows = rows, .cols = cols, .row = row, .col = col, .colour = colour, .help = std::move(help)};
-  s.elements = double_frame(rows, cols);
+  s.elements = frame(rows, cols);
   for (Element& e : inner) s.elements.push_back(std::move(e));
   return s;
 }
@@ -57,14 +66,6 @@ void one_line_choice(Ui& ui, Globals& g, const Screen& screen, Chosen chosen) {
 }
 
 }  // namespace
-
-std::vector<Element> double_frame(int rows, int cols) {
-  return {
-      text(1, 1, "╔" + repeated("═", cols - 2) + "╗"),
-      repeat(rows - 2, 1, 1, 0, {text(2, 1, "║"), text(2, cols, "║")}),
-      text(rows, 1, "╚" + repeated("═", cols - 2) + "╝"),
-  };
-}
 
 void SELECT_PR(Ui& ui, Globals& g, PortMemory memory) {
   if (memory == PortMemory::Clear) g.PrinterChoice.clear();

@@ -11,16 +11,11 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "screen/globals.h"
 #include "screen/window.h"
 
 namespace brax {
-
-// The elements of a double-line frame round a window of `rows` by `cols`;
-// a dialog's own elements follow them.
-std::vector<Element> double_frame(int rows, int cols);
 
 // How the port window treats `PrinterChoice` when it opens.
 enum class PortMemory {

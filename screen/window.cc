@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "record/field.h"
 #include "screen/help.h"
@@ -37,6 +38,10 @@ std::string Ui::help_topic() const {
 
 int Ui::read_key() {
   present();
+  if (pushed_back_ != key::None) {
+    keycode_ = std::exchange(pushed_back_, key::None);
+    return keycode_;
+  }
   keycode_ = term_.read_key();
   return keycode_;
 }
@@ -247,11 +252,17 @@ void Window::paint(int field, bool on) {
       recolour(abs_row(p, rep, e.row), abs_col(p, rep, e.col), int(e.text.size()));
       break;
     case ElementKind::Bar:
-      recolour(abs_row(p, rep, e.row), abs_col(p, rep, e.col), e.cols);
+      for (int i = 0; i < std::max(e.rows, 1); ++i) recolour(abs_row(p, rep, e.row) + i, abs_col(p, rep, e.col), e.cols);
       break;
     default:
       break;
   }
+}
+
+void Window::hide_focus() {
+  const int f = focus_;
+  focus_ = 0;
+  paint(f, false);
 }
 
 void Window::set_focus(int field) {

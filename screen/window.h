@@ -65,7 +65,11 @@ class Ui {
   std::string help_topic() const;
 
   int keycode() const { return keycode_; }            // KEYCODE()
-  bool keyboard() { return term_.key_pending(); }     // KEYBOARD()
+  bool keyboard() { return pushed_back_ != key::None || term_.key_pending(); }  // KEYBOARD()
+  // Puts a key that was read back: the next read_key() returns it (a
+  // procedure that looked at a waiting key and leaves it to the next
+  // ACCEPT).
+  void push_back_key(int k) { pushed_back_ = k; }
   void beep() { term_.beep(); }                       // BEEP
   // Presents the grid and waits for a key; KEYCODE() is then that key.
   int read_key();
@@ -98,6 +102,7 @@ class Ui {
   std::vector<Window*> stack_;     // open windows, bottom first
   std::string help_file_;          // HELP(file)
   int keycode_ = key::None;        // KEYCODE()
+  int pushed_back_ = key::None;    // a key put back, read before the terminal's
   int place_row_ = 1;              // placement of the next window
   int place_col_ = 1;
 };
@@ -164,6 +169,10 @@ class Window {
 
   // The current repetition (1-based) of a field in a repeat group.
   int repetition(int field) const;
+  // Shows the field that has the cursor in its normal colours until the
+  // next ACCEPT, so that a procedure can move a selection bar (change the
+  // repeat group's index) or redraw the rows under it.
+  void hide_focus();
 
   void setcursor();                   // SETCURSOR: hides the cursor
   void setcursor(int row, int col);   // SETCURSOR(row, col), relative to the window

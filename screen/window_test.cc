@@ -477,6 +477,46 @@ TEST(Accept, AWindowOpenedAfterEscDoesNotLeaveOnItsFirstField) {
   EXPECT_NE(w.keycode(), key::Esc);
 }
 
+TEST(Accept, AKeyPutBackIsReadFirst) {
+  VirtualTerminal vt;
+  Ui ui(vt);
+  vt.keys("B");
+  EXPECT_FALSE(vt.pending() == 0);
+  ui.push_back_key('A');
+  EXPECT_TRUE(ui.keyboard());
+  EXPECT_EQ(ui.read_key(), 'A');
+  EXPECT_EQ(ui.read_key(), 'B');
+  EXPECT_FALSE(ui.keyboard());
+}
+
+// A two-line selection bar, moved by the procedure through the group's
+// index: the old rows get their colours back.
+TEST(Accept, ABarMovedByTheProcedureLeavesNoColourBehind) {
+  VirtualTerminal vt;
+  Ui ui(vt);
+  int row = 1;
+  Element b = bar(2, 1, 10);
+  b.rows = 2;
+  Window w(ui, Screen{.colour = attr(White, Blue), .elements = {repeat(3, 1, 2, 0, {b}, &row)}});
+  w.alert(key::F2);
+  vt.check([&] {
+      EXPECT_EQ(vt.attr(2, 1), reverse(attr(White, Blue)));
+      EXPECT_EQ(vt.attr(3, 10), reverse(attr(White, Blue)));
+      EXPECT_EQ(vt.attr(4, 1), attr(White, Blue));
+    }).keys("F2")
+      .check([&] {
+        EXPECT_EQ(vt.attr(2, 1), attr(White, Blue));
+        EXPECT_EQ(vt.attr(3, 1), attr(White, Blue));
+        EXPECT_EQ(vt.attr(6, 1), reverse(attr(White, Blue)));
+        EXPECT_EQ(vt.attr(7, 10), reverse(attr(White, Blue)));
+      })
+      .keys("F2");
+  w.accept();
+  w.hide_focus();
+  row = 3;
+  w.accept();
+}
+
 // ---- The virtual terminal ----------------------------------------------------
 
 TEST(VirtualTerminal, KeysScriptedLaterAreNotSeenByKeyboardBeforeTheyAreRead) {
