@@ -105,9 +105,9 @@ std::string tickets(std::string_view left, std::string_view right, std::string_v
 }
 std::string tickets(std::string_view both) { return tickets(both, both); }
 
-// The deposit ticket twice on one sheet, one line per check of the
-// payments in the range `position`..`pick` that have a check. A sheet
-// holds 33 checks and totals only its own.
+// The deposit ticket twice on one sheet, one line per payment with a
+// check: from where `position` puts the key while `in_range` holds. A
+// sheet holds 33 checks and totals only its own.
 void print_tickets(Pelvoran& p, const KeyDef& key, std::function<void()> position, std::function<bool()> in_range) {
   Record& pay = p.PAY.rec;
   Record& set = p.SET.rec;
