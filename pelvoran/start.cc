@@ -125,7 +125,7 @@ void PELVORANMENU(Pelvoran& p) {
                   company = center(p.SET.rec.text(SET::COMPANY), 25);
                   w.display();
                 },
-            .choose = [&](int item, Window&) {
+            .choose = [&](int item, Window& w) {
               switch (item) {
                 case 1: BY_DEPOSITED(p); break;
                 case 2: DEP_BY_DATE(p); break;
@@ -138,6 +138,12 @@ void PELVORANMENU(Pelvoran& p) {
                 case 9: PELVORANCHEC(p); break;
                 case 10: GET_PELVORAN(p); break;
                 default: return MenuNext::Return;
+              }
+              // A refused date range abandons the report and starts the
+              // menu afresh.
+              if (p.MenuRestart) {
+                p.MenuRestart = false;
+                w.set_choice(1, 3);
               }
               return MenuNext::Stay;
             }});
