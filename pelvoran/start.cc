@@ -87,7 +87,8 @@ void PELVORANMENU(Pelvoran& p) {
     elements.push_back(text(row, 1, line.substr(start, kCols)));
   }
   const Attr box = attr(White, Blue);
-  elements.push_back(area(3, 28, 21, 27, box));
+  // The box is solid: its inside hides the pattern.
+  elements.push_back(repeat(19, 1, 1, 0, {text(4, 29, std::string(25, ' ')).colour(box)}));
   for (Element& e : double_frame(21, 27, 3, 28)) elements.push_back(e.colour(box));
   for (int row : {5, 7, 12, 14, 21}) elements.push_back(double_divider(row, 28, 27).colour(box));
   std::string company;

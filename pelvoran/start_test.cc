@@ -89,6 +89,8 @@ TEST(PelvoranStart, MainMenuShowsTheShopNameCentredOverThePattern) {
         EXPECT_EQ(r.vt.text(6, 35, 14), " DEPOSIT DATA ");
         EXPECT_EQ(r.vt.text(22, 39, 4), "QUIT");
         EXPECT_EQ(r.vt.text(3, 28, 1), "╔");
+        EXPECT_EQ(r.vt.text(8, 29, 25), "  CURRENT DEPOSIT RECORD ");  // the box hides the pattern
+        EXPECT_EQ(r.vt.attr(8, 29), attr(White, Blue));
       })
       .keys("Enter")  // CURRENT DEPOSIT RECORD, then back
       .keys("Esc")
