@@ -10,11 +10,9 @@ void not_yet(Pelvoran& p) { show_message(p.ui, "This part of PELVORAN is not bui
 
 void BY_DEPOSITED(Pelvoran& p) { not_yet(p); }
 void DEP_BY_DATE(Pelvoran& p) { not_yet(p); }
-void PELVORAN_DAY(Pelvoran& p) { not_yet(p); }
-void PELVORANDESC(Pelvoran& p) { not_yet(p); }
-void PELVORANCLAI(Pelvoran& p) { not_yet(p); }
-void PELVORANCUST(Pelvoran& p) { not_yet(p); }
-void PELVORANCHEC(Pelvoran& p) { not_yet(p); }
+void PRT_DEPOSIT(Pelvoran& p) { not_yet(p); }
+void DEPOSIT_SLIP(Pelvoran& p) { not_yet(p); }
+void DEPOSIT_SLI2(Pelvoran& p) { not_yet(p); }
 void PRINT_DEPOS(Pelvoran& p) { not_yet(p); }
 void DEPLISTING(Pelvoran& p) { not_yet(p); }
 void GET_PELVORAN(Pelvoran& p) { not_yet(p); }
