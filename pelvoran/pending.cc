@@ -8,8 +8,6 @@ namespace {
 void not_yet(Pelvoran& p) { show_message(p.ui, "This part of PELVORAN is not built yet."); }
 }  // namespace
 
-void BY_DEPOSITED(Pelvoran& p) { not_yet(p); }
-void DEP_BY_DATE(Pelvoran& p) { not_yet(p); }
 void PRT_DEPOSIT(Pelvoran& p) { not_yet(p); }
 void DEPOSIT_SLIP(Pelvoran& p) { not_yet(p); }
 void DEPOSIT_SLI2(Pelvoran& p) { not_yet(p); }
