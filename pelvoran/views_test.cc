@@ -208,5 +208,32 @@ TEST(PaymentForm, AChangeKeepsWhatItDoesNotTouch) {
   EXPECT_EQ(s.stored(1).text(PAY::CHECK_NO), "777");
 }
 
+// ---- Help ------------------------------------------------------------------------
+
+// F1 on the payment screens shows their topics of the shipped help file.
+TEST(PaymentHelp, TheScreensTopicsAreInTheHelpFile) {
+  struct Case {
+    void (*procedure)(Pelvoran&);
+    int request;
+    const char* title;
+  };
+  const Case cases[] = {
+      {PELVORAN_DAY, 0, "Payment lists"},
+      {PELVORANCLAI, 0, "Payment lists"},
+      {BY_DEPOSITED, 0, "The current deposit"},
+      {UPD_DEPOSIT, 1, "A payment's deposit status"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Shop s;
+    s.add({.description = "A"});
+    s.p.ui.help(std::string(BRAXEN_SOURCE_DIR_PATH) + "/data/CLAIM.HLP");
+    s.p.g.RequestCode = int16_t(c.request);
+    s.vt.keys("F1").check([&] { EXPECT_TRUE(s.shows(c.title)) << s.vt.screen(); }).keys("Esc Esc");
+    c.procedure(s.p);
+    EXPECT_EQ(s.vt.pending(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace brax
