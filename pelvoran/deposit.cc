@@ -70,15 +70,15 @@ void BY_DEPOSITED(Pelvoran& p) {
                   {.col = 67, .picture = "N7.2", .value = field_var(r, PAY::CREDIT)}},
       .form = [&p] { UPD_DEPOSIT(p); },
       .limit = undeposited,
-      .new_record = undeposited,
-      .keys = {{key::F(6), with_row(PRT_DEPOSIT)},
-               {key::F(4), with_row(DEPOSIT_SLIP)},
-               {key::F(10), [&](BrowseRun& run) {
-                  run.read_row();
-                  CLOSEDEPCHOI(p);
-                  totals.count(table);
-                  run.refill_in_place();
-                }}}};
+      .new_record = undeposited};
+  table.keys = {{key::F(6), with_row(PRT_DEPOSIT)},
+                {key::F(4), with_row(DEPOSIT_SLIP)},
+                {key::F(10), [&](BrowseRun& run) {
+                   run.read_row();
+                   CLOSEDEPCHOI(p);
+                   totals.count(table);
+                   run.refill_in_place();
+                 }}};
   totals.keep(table);
   run_browse(p.ui, p.g, table);
 }

@@ -111,12 +111,12 @@ void DEP_BY_DATE(Pelvoran& p) {
                   {.col = 69, .picture = "S9", .value = field_var(r, PAY::CLAIM_NO)}},
       .form = [&p] { UPD_DEPOSIT(p); },
       .limit = of_the_date,
-      .new_record = of_the_date,
-      .keys = {{key::F(4), [&p](BrowseRun& run) {
-                  run.read_row();
-                  DEPOSIT_SLI2(p);
-                  run.refill_in_place();
-                }}}};
+      .new_record = of_the_date};
+  table.keys = {{key::F(4), [&p](BrowseRun& run) {
+                   run.read_row();
+                   DEPOSIT_SLI2(p);
+                   run.refill_in_place();
+                 }}};
   totals.keep(table);
   run_browse(p.ui, p.g, table);
 }
