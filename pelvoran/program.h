@@ -46,14 +46,35 @@ int run_pelvoran(Terminal& terminal, const std::string& dir);
 void DEPOSITED(Pelvoran& p);     // the password window
 void PELVORANMENU(Pelvoran& p);  // the main menu
 
-// Payment views and the current deposit.
-void BY_DEPOSITED(Pelvoran& p);  // the current (undeposited) deposit
-void DEP_BY_DATE(Pelvoran& p);   // the payments deposited on a date
-void PELVORAN_DAY(Pelvoran& p);  // payments by date
+// Payment views and the payment form.
+void PELVORAN_DAY(Pelvoran& p);  // payments by date, newest first
 void PELVORANDESC(Pelvoran& p);  // by description
 void PELVORANCLAI(Pelvoran& p);  // by invoice number
 void PELVORANCUST(Pelvoran& p);  // by customer
 void PELVORANCHEC(Pelvoran& p);  // by check number
+void LOOK_PAYMENT(Pelvoran& p);  // adds, changes or deletes a payment
+
+// The current deposit and closing it.
+void BY_DEPOSITED(Pelvoran& p);  // the current (undeposited) deposit with its totals
+void UPD_DEPOSIT(Pelvoran& p);   // a payment's deposit status and date
+void CLOSEDEPCHOI(Pelvoran& p);  // the close-out question
+void CLOSEDEP(Pelvoran& p);      // closes the deposit, writing into the question's window
+
+// Marks every payment of the current deposit deposited on `day`: the file
+// work of CLOSEDEP. Each payment is held and read again before it is
+// written, so a payment another station changed or closed meanwhile is
+// never overwritten, and one that another station holds for longer than
+// kCloseHeldWait stays in the current deposit. Writes are batched and
+// flushed once at the end. `marked` is the number of payments it marked;
+// a failed write ends the walk and is returned.
+[[nodiscard]] Status close_deposit(File& pay, int32_t day, int& marked);
+inline constexpr double kCloseHoldWait = 0.1;  // seconds for a hold at first,
+inline constexpr double kCloseHeldWait = 2.0;  // then for a payment held elsewhere
+
+// Deposits of a date.
+void DEP_BY_DATE(Pelvoran& p);   // the payments deposited on a date
+void GET_DATE(Pelvoran& p);      // chooses the deposit date (`DateTo`)
+void SHOW_DATES(Pelvoran& p);    // the list of deposit dates
 
 // ---- Reports --------------------------------------------------------------
 // Each asks for the printer port (SELECT_PR) and prints to ReportDevice.

@@ -1,0 +1,62 @@
+#include "pelvoran/deposit_totals.h"
+
+#include "record/catalogue.h"
+
+namespace brax {
+
+namespace {
+
+// The record is in the list the browse's limit selects.
+bool listed(const BrowseTable& t, const Record& r) {
+  if (!t.limit) return true;
+  Record limited = r;
+  t.limit(limited);
+  return limited == r;
+}
+
+}  // namespace
+
+void DepositTotals::count(const BrowseTable& t) {
+  File& f = t.file;
+  const Record saved = f.rec;
+  const int32_t saved_pointer = f.pointer();
+  check = cash = credit = 0;
+  f.rec.clear(Fill::Lowest);
+  if (t.limit) t.limit(f.rec);
+  (t.limit ? f.set_from(t.key) : f.set(t.key)).ignore();
+  while (f.next().ok() && listed(t, f.rec)) add(f.rec, 1);
+  if (saved_pointer != 0) f.get(saved_pointer).ignore();
+  f.rec = saved;
+  sum = check + cash + credit;
+}
+
+void DepositTotals::add(const Record& r, int sign) {
+  check += sign * r.number(PAY::CHECK);
+  cash += sign * r.number(PAY::CASH);
+  credit += sign * r.number(PAY::CREDIT);
+  sum = check + cash + credit;
+}
+
+void DepositTotals::keep(BrowseTable& t) {
+  const BrowseTable* table = &t;
+  t.prepare = [this, table](BrowseRun&) { count(*table); };
+  t.each_pass = [this](BrowseRun&) { sum = check + cash + credit; };
+  t.before_form = [this](BrowseRun& run, int request) {
+    // A change or delete: the buffer holds the row's payment.
+    const Record& r = run.file().rec;
+    before_check_ = request == 1 ? 0 : r.number(PAY::CHECK);
+    before_cash_ = request == 1 ? 0 : r.number(PAY::CASH);
+    before_credit_ = request == 1 ? 0 : r.number(PAY::CREDIT);
+  };
+  t.after_form = [this, table](BrowseRun& run, int request, bool done) {
+    if (!done) return;
+    check -= before_check_;
+    cash -= before_cash_;
+    credit -= before_credit_;
+    // An added or changed payment counts again while the list shows it.
+    if (request != 3 && listed(*table, run.written())) add(run.written(), 1);
+    sum = check + cash + credit;
+  };
+}
+
+}  // namespace brax
