@@ -37,36 +37,6 @@ uint64_t ld64(const uint8_t* p) {
 void st32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 void st64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
-Status read_all(int fd, void* buf, size_t n, off_t off) {
-  auto* p = static_cast<uint8_t*>(buf);
-  while (n > 0) {
-    const ssize_t r = ::pread(fd, p, n, off);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return errno_to_err(errno);
-    }
-    if (r == 0) return kInvalidDataFile;  // shorter than its header says
-    p += r;
-    n -= size_t(r);
-    off += r;
-  }
-  return kOk;
-}
-
-Status write_all(int fd, const void* buf, size_t n, off_t off) {
-  const auto* p = static_cast<const uint8_t*>(buf);
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, p, n, off);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno_to_err(errno);
-    }
-    p += w;
-    n -= size_t(w);
-    off += w;
-  }
-  return kOk;
-}
 
 // One attempt (or a blocking wait) at an open-file-description lock.
 bool ofd_lock(int fd, short type, int64_t start, int64_t len, bool wait) {
@@ -952,6 +922,15 @@ Status File::get(const KeyDef& k) {
   return get(int32_t(pos));
 }
 
+// With the structure lock held for writing: the other stations' key pages,
+// a fresh header, and any update a dead process left unfinished put back.
+Status File::prepare_write() {
+  if (Status s = keys_.refresh(); !s.ok()) return s;
+  if (Status s = read_header(); !s.ok()) return s;
+  if (keys_.dirty() || ld32(hdr_.data() + kUndoOffset) == kUndoMagic) return recover();
+  return kOk;
+}
+
 // ---- Changes ---------------------------------------------------------------------------
 
 Status File::entries_for(std::span<const uint8_t> r, uint32_t pos, std::vector<std::optional<std::string>>& out) {
@@ -987,11 +966,7 @@ Status File::add() {
   if (!is_open()) return finish(kFileNotOpen);
   if (!keys_ok_) return finish(kKeysMustBeRebuilt);
   Lock lock(*this, true);
-  if (Status s = keys_.refresh(); !s.ok()) return finish(s);
-  if (Status s = read_header(); !s.ok()) return finish(s);
-  if (keys_.dirty() || ld32(hdr_.data() + kUndoOffset) == kUndoMagic) {
-    if (Status s = recover(); !s.ok()) return finish(s);
-  }
+  if (Status s = prepare_write(); !s.ok()) return finish(s);
   uint8_t* h = hdr_.data();
   const uint32_t hw = ld32(h + 32), free_head = ld32(h + 40);
   uint32_t pos = free_head ? free_head : hw + 1;
@@ -1033,11 +1008,7 @@ Status File::put() {
   if (!keys_ok_) return finish(kKeysMustBeRebuilt);
   if (last_pos_ == 0) return finish(kRecordNotAvailable);
   Lock lock(*this, true);
-  if (Status s = keys_.refresh(); !s.ok()) return finish(s);
-  if (Status s = read_header(); !s.ok()) return finish(s);
-  if (keys_.dirty() || ld32(hdr_.data() + kUndoOffset) == kUndoMagic) {
-    if (Status s = recover(); !s.ok()) return finish(s);
-  }
+  if (Status s = prepare_write(); !s.ok()) return finish(s);
   const uint32_t pos = last_pos_;
   std::vector<uint8_t> old;
   if (Status s = read_slot(pos, old, nullptr); !s.ok()) return finish(s);
@@ -1067,11 +1038,7 @@ Status File::remove() {
   if (!keys_ok_) return finish(kKeysMustBeRebuilt);
   if (last_pos_ == 0) return finish(kRecordNotAvailable);
   Lock lock(*this, true);
-  if (Status s = keys_.refresh(); !s.ok()) return finish(s);
-  if (Status s = read_header(); !s.ok()) return finish(s);
-  if (keys_.dirty() || ld32(hdr_.data() + kUndoOffset) == kUndoMagic) {
-    if (Status s = recover(); !s.ok()) return finish(s);
-  }
+  if (Status s = prepare_write(); !s.ok()) return finish(s);
   const uint32_t pos = last_pos_;
   std::vector<uint8_t> old;
   if (Status s = read_slot(pos, old, nullptr); !s.ok()) return finish(s);

@@ -186,6 +186,7 @@ class File {
   Status read_header();
   Status write_header();
   Status prepare_read(Lock& lock);
+  Status prepare_write();
   void close_files();
   Status recover();
   Status rebuild_keys(bool in_place);

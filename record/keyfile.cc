@@ -38,20 +38,6 @@ uint16_t ld16(const uint8_t* p) {
 }
 void st16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
-Status write_all(int fd, const void* buf, size_t n, off_t off) {
-  const auto* p = static_cast<const uint8_t*>(buf);
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, p, n, off);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno_to_err(errno);
-    }
-    p += w;
-    n -= size_t(w);
-    off += w;
-  }
-  return kOk;
-}
 }  // namespace
 
 KeyFile::~KeyFile() { close(); }

@@ -1,6 +1,9 @@
 #include "record/status.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 
 namespace brax {
 
@@ -50,6 +53,37 @@ Err errno_to_err(int e) {
     case EDQUOT: return kDiskFull;
     default: return kIoError;
   }
+}
+
+Status read_all(int fd, void* buf, size_t n, long off) {
+  auto* p = static_cast<uint8_t*>(buf);
+  while (n > 0) {
+    const ssize_t r = ::pread(fd, p, n, off);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno_to_err(errno);
+    }
+    if (r == 0) return kInvalidDataFile;
+    p += r;
+    n -= size_t(r);
+    off += r;
+  }
+  return kOk;
+}
+
+Status write_all(int fd, const void* buf, size_t n, long off) {
+  const auto* p = static_cast<const uint8_t*>(buf);
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd, p, n, off);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno_to_err(errno);
+    }
+    p += w;
+    n -= size_t(w);
+    off += w;
+  }
+  return kOk;
 }
 
 }  // namespace brax

@@ -5,6 +5,7 @@
 // File operations (record/engine.h).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace brax {
@@ -54,5 +55,11 @@ std::string error_text(int code);
 
 // Maps an errno from open/read/write to the nearest error number.
 Err errno_to_err(int e);
+
+// pread/pwrite of exactly `n` bytes at `off`, retried after interrupts. A
+// read that meets the end of the file first is kInvalidDataFile: the file
+// is shorter than its own header says.
+Status read_all(int fd, void* buf, size_t n, long off);
+Status write_all(int fd, const void* buf, size_t n, long off);
 
 }  // namespace brax
