@@ -7,11 +7,8 @@ shop="$here/demo-shop"
 [[ -d "$shop" ]] || BRAXEN_HELP_FILE="$here/data/CLAIM.HLP" "$bin/tools/braxdata" demo "$shop"
 cp "$here/data/CLAIM.HLP" "$shop/CLAIM.HLP"  # F1 help, kept current
 if [[ ! -x "$bin/pelvoran/pelvoran" ]]; then
-  echo "The demo shop is ready in $shop; PELVORAN itself is not built yet."
-  echo "Look at the shop with the data tool, for example:"
-  echo "  $bin/tools/braxdata -C $shop info PAYMENTS.DAT"
-  echo "  $bin/tools/braxdata -C $shop export PAYMENTS.DAT --key BY_DATE"
-  exit 0
+  echo "The demo shop is ready in $shop, but $bin/pelvoran/pelvoran is missing: run 'make build'." >&2
+  exit 1
 fi
 cd "$shop"
 exec "$bin/pelvoran/pelvoran"
