@@ -616,7 +616,7 @@ Status File::empty() {
   return finish(rebuild_keys(false));
 }
 
-Status File::append_all(std::span<const uint8_t> recs, const std::vector<std::string>* memos) {
+Status File::append_all(std::span<const uint8_t> recs, const std::vector<std::string>* memos, bool build_keys) {
   if (!is_open()) return finish(kFileNotOpen);
   if (mode_ != Mode::Exclusive) return finish(kExclusiveRequired);
   const size_t rl = def_->record_length;
@@ -677,6 +677,10 @@ Status File::append_all(std::span<const uint8_t> recs, const std::vector<std::st
   st32(h + 36, ld32(h + 36) + uint32_t(n));
   st64(h + 48, ld64(h + 48) + 1);
   if (Status s = write_header(); !s.ok()) return finish(s);
+  if (!build_keys) {
+    keys_ok_ = false;  // until build()
+    return finish(kOk);
+  }
   return finish(rebuild_keys(false));
 }
 

@@ -106,8 +106,10 @@ class File {
   Status empty();   // removes every record; needs open()
   // Appends `recs` (whole records laid end to end, with a memo each when
   // `memos` is given) and builds the keys by sorting. Needs open(); the
-  // caller has checked unique keys. Syncs once at the end.
-  Status append_all(std::span<const uint8_t> recs, const std::vector<std::string>* memos);
+  // caller has checked unique keys. Syncs once at the end. With
+  // `build_keys` false the keys are left marked for rebuilding, so a caller
+  // can free its copy of the records before calling build().
+  Status append_all(std::span<const uint8_t> recs, const std::vector<std::string>* memos, bool build_keys = true);
   uint32_t records();
 
   // Key sequences.

@@ -214,7 +214,13 @@ int import_csv(Store& store, const FileDef& def, std::string_view text, bool rep
   }
 
   if (!replace) {
-    if (!f.append_all(recs, def.memo_size ? &memos : nullptr).ok()) {
+    // The records go in first; the keys are built once this copy of them
+    // is freed, so the two never take memory at the same time.
+    Status s = f.append_all(recs, def.memo_size ? &memos : nullptr, false);
+    std::vector<uint8_t>().swap(recs);
+    std::vector<std::string>().swap(memos);
+    if (s.ok()) s = f.build();
+    if (!s.ok()) {
       msg += std::string("cannot write ") + def.file_name + ": " + store.error() + "\n";
       return 1;
     }
@@ -239,7 +245,13 @@ int import_csv(Store& store, const FileDef& def, std::string_view text, bool rep
     tmp.set_owner_password(store.owner_password());
     tmp.kdf_iterations = store.kdf_iterations;
     File nf(tmp, def);
-    if (!nf.create().ok() || !nf.open().ok() || !nf.append_all(recs, def.memo_size ? &memos : nullptr).ok()) {
+    Status s = nf.create();
+    if (s.ok()) s = nf.open();
+    if (s.ok()) s = nf.append_all(recs, def.memo_size ? &memos : nullptr, false);
+    std::vector<uint8_t>().swap(recs);
+    std::vector<std::string>().swap(memos);
+    if (s.ok()) s = nf.build();
+    if (!s.ok()) {
       msg += std::string("cannot write ") + def.file_name + ": " + tmp.error() + "\n";
       cleanup();
       return 1;
