@@ -24,18 +24,6 @@ using namespace fmt;
 
 namespace {
 
-uint32_t ld32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-uint64_t ld64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-void st32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-void st64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
 
 // One attempt (or a blocking wait) at an open-file-description lock.

@@ -142,6 +142,14 @@ inline constexpr uint8_t kLeaf = 1;
 inline constexpr uint8_t kBranch = 2;
 inline constexpr uint8_t kFreePage = 3;
 
+// ---- Reading and writing header integers (little-endian, unaligned) ----
+inline uint16_t ld16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t ld32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+inline uint64_t ld64(const uint8_t* p) { return uint64_t(ld32(p)) | uint64_t(ld32(p + 4)) << 32; }
+inline void st16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8); }
+inline void st32(uint8_t* p, uint32_t v) { st16(p, uint16_t(v)), st16(p + 2, uint16_t(v >> 16)); }
+inline void st64(uint8_t* p, uint64_t v) { st32(p, uint32_t(v)), st32(p + 4, uint32_t(v >> 32)); }
+
 // ---- Locks ---------------------------------------------------------------
 inline constexpr int64_t kLockOpen = int64_t(1) << 40;
 inline constexpr int64_t kLockStructure = kLockOpen + 1;

@@ -19,24 +19,6 @@ using namespace fmt;
 namespace {
 constexpr uint32_t kMaxHeight = 24;
 
-uint64_t ld64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-uint32_t ld32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-void st64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
-void st32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-uint16_t ld16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-void st16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
 }  // namespace
 
