@@ -17,12 +17,12 @@ Element single_rule(int row, int cols) { return text(row, 1, "â•Ÿ" + repeated("â
 
 // The reports still to come say so and wait for a key.
 void not_built_yet(Reports& p, std::string_view name) {
-  std::vector<Element> elements = double_frame(6, 40);
+  std::vector<Element> elements = double_frame(6, 44);
   elements.push_back(text(2, 4, std::string(name)));
   elements.push_back(text(3, 4, "THIS REPORT IS NOT BUILT YET"));
   elements.push_back(text(5, 4, "PRESS ANY KEY"));
   elements.push_back(pause(5, 18, ""));
-  const Screen screen{.rows = 6, .cols = 40, .colour = attr(White, Red), .help = "RPTMAIN", .elements = elements};
+  const Screen screen{.rows = 6, .cols = 44, .colour = attr(White, Red), .help = "RPTMAIN", .elements = elements};
   Window w(p.ui, screen);
   w.setcursor();
   w.next_field();
@@ -100,7 +100,7 @@ void SELECT_PR(Reports& p) {
            entry(),  // 3: the last field
        })
     elements.push_back(std::move(e));
-  const Screen screen{.rows = 6, .cols = 50, .colour = attr(Yellow, Black), .help = "PORT", .elements = elements};
+  const Screen screen{.rows = 6, .cols = 50, .colour = attr(Yellow, Black), .help = "RPTPORT", .elements = elements};
   Window w(p.ui, screen);
   w.setcursor();
   highlight_port(w, p.PortChoice, 2);
@@ -139,7 +139,7 @@ void CHOOSE_DATE(Reports& p) {
            entry(),  // 5: the last field
        })
     elements.push_back(std::move(e));
-  const Screen screen{.rows = 9, .cols = 33, .colour = attr(White, Black), .help = "DATES", .elements = elements};
+  const Screen screen{.rows = 9, .cols = 33, .colour = attr(White, Black), .help = "RPTDATES", .elements = elements};
   Window w(p.ui, screen);
   p.PrintGo = "N";
   w.setcursor();
