@@ -372,6 +372,27 @@ TEST(Browse, AFilterReadsButDoesNotList) {
   l.run();
 }
 
+// A column may show what a look-up made when the entry was built: here a
+// word per description looked up in a table of its own.
+TEST(Browse, EachEntryLooksUpWhatItsColumnsShow) {
+  List l;
+  l.add("A1");
+  l.add("A2");
+  l.add("A3");
+  std::string word;
+  l.table.columns.push_back({.col = 24, .picture = "S5", .value = Var(word)});
+  l.table.each_entry = [&] {
+    const std::string d = l.PAY.rec.text(PAY::DESCRIPTION);
+    word = d == "A1" ? "ONE" : d == "A3" ? "THREE" : "";  // A2: none, blank
+  };
+  l.vt.check([&] {
+    EXPECT_EQ(l.vt.text(3, 24, 5), "ONE  ");
+    EXPECT_EQ(l.vt.text(4, 24, 5), "     ");
+    EXPECT_EQ(l.vt.text(5, 24, 5), "THREE");
+  }).keys("Esc");
+  l.run();
+}
+
 TEST(Browse, ExtraKeysReadTheRowAndRefill) {
   List l;
   l.add_many(3);
