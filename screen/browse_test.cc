@@ -224,6 +224,15 @@ TEST(Browse, SelectionModeOpensAtAKeyValueAndEscReturnsNothing) {
     EXPECT_EQ(l.bar(), 1);
   }).keys("Esc");
   l.run();
+  // Near the end the page is completed with records before the key value;
+  // the bar stays on the first record at it.
+  l.PAY.rec.clear();
+  l.PAY.rec.set_text(PAY::DESCRIPTION, "A115");
+  l.vt.check([&] {
+    EXPECT_EQ(l.first(), "A08");
+    EXPECT_EQ(l.bar(), 5);
+  }).keys("Esc");
+  l.run();
   EXPECT_EQ(l.g.RequestCode, 4);
   EXPECT_TRUE(l.PAY.rec == Record(PAY::DEF));  // cleared
 }
@@ -359,6 +368,25 @@ TEST(Browse, ALimitListsOneKeyValue) {
     EXPECT_EQ(l.rows(), (std::vector<std::string>{"N3", "N4", "N5", "N6", "N7"}));
     EXPECT_EQ(l.bar(), 5);
   }).keys("Esc");
+  run_browse(l.ui, l.g, deposit);
+}
+
+// The limit's value is compared as the key compares it: a payment flagged
+// "n" is listed among the "N" ones.
+TEST(Browse, ALimitTakesInValuesTheKeyFilesAsEqual) {
+  List l;
+  l.add("A1", 100, "N");
+  l.add("A2", 100, "n");
+  l.add("A3", 100, "N");
+  l.add("A4", 100, "O");
+  BrowseTable t = l.table;
+  const BrowseTable deposit{.file = l.PAY, .key = PAY::BY_DEPOSITED, .screen = List::screen, .first_row = 3,
+                            .rows = 5, .bar_col = 2, .bar_width = 30, .columns = t.columns, .locator = t.locator,
+                            .form = t.form, .limit = [](Record& r) { r.set_text(PAY::DEPOSITED, "N"); }};
+  l.vt.check([&] { EXPECT_EQ(l.rows(), (std::vector<std::string>{"A1", "A2", "A3", "", ""})); })
+      .keys("Down Down Down")
+      .check([&] { EXPECT_EQ(l.bar(), 3); })
+      .keys("Esc");
   run_browse(l.ui, l.g, deposit);
 }
 
