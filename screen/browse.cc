@@ -77,6 +77,7 @@ void BrowseRun::position_at(const Record& r, int32_t pointer) {
 
 BrowseRun::Entry BrowseRun::make_entry() {
   Entry e{b_.file.pointer(), b_.file.rec, {}};
+  if (b_.each_entry) b_.each_entry();
   for (const BrowseColumn& c : b_.columns) {
     const Picture p = Picture::of(c.picture);
     e.cells.push_back(c.value.is_text() ? p.format_text(c.value.text()) : p.format(c.value.number()));

@@ -89,6 +89,9 @@ struct BrowseTable {
   std::function<void(Record&)> limit;
   // Records read but not listed: false skips the record in the buffer.
   std::function<bool()> filter;
+  // When an entry is built, before its columns are taken: look-ups in
+  // other files' buffers that columns show (the city of a zip code).
+  std::function<void()> each_entry;
   // Initial values of a record to add, after the buffer was cleared.
   std::function<void(Record&)> new_record;
   std::vector<BrowseKey> keys;
