@@ -28,14 +28,6 @@ void not_built_yet(Reports& p, std::string_view name) {
   w.next_field();
 }
 
-// Puts the highlight of the port menu (field `field`) on the item equal to
-// `PortChoice`, so the port chosen last is offered again.
-void highlight_port(Window& w, const std::string& port, int field) {
-  static const char* const kPorts[] = {"LPT1", "LPT2", "LPT3", "TEXT"};
-  for (int i = 0; i < 4; ++i)
-    if (port == kPorts[i]) w.set_choice(i + 1, field);
-}
-
 }  // namespace
 
 // MAIN_MENU: eleven reports and QUIT in one box; the heading "SERVICE
@@ -103,7 +95,6 @@ void SELECT_PR(Reports& p) {
   const Screen screen{.rows = 6, .cols = 50, .colour = attr(Yellow, Black), .help = "RPTPORT", .elements = elements};
   Window w(p.ui, screen);
   w.setcursor();
-  highlight_port(w, p.PortChoice, 2);
   w.display();
   while (int f = w.next_field()) {
     switch (f) {
@@ -143,7 +134,6 @@ void CHOOSE_DATE(Reports& p) {
   Window w(p.ui, screen);
   p.PrintGo = "N";
   w.setcursor();
-  highlight_port(w, p.PortChoice, 4);
   w.display();
   while (int f = w.next_field()) {
     switch (f) {
