@@ -737,7 +737,7 @@ Status File::commit_batch(Clash& clash) {
     EntrySorter::Source old = [&]() -> std::string_view {
       if (!p.valid()) return {};
       const std::string_view e = keys_.entry(k, p);
-      p = keys_.next(p);
+      p = keys_.next(k, p);
       return e;
     };
     const bool unique = def_->keys[size_t(k)]->unique;

@@ -809,7 +809,7 @@ Status KeyFile::sync() {
 }
 
 Status KeyFile::walk(int key, const Sink& out) {
-  for (Pos p = first(key); p.valid(); p = next(p))
+  for (Pos p = first(key); p.valid(); p = next(key, p))
     if (Status s = out(entry(key, p)); !s.ok()) return s;
   return damaged_ ? kKeysMustBeRebuilt : kOk;
 }
