@@ -6,6 +6,7 @@
 // to the first payment whose key field differs from it.
 #include "pelvoran/program.h"
 
+#include "record/keycode.h"
 #include "screen/dialogs.h"
 #include "screen/picture.h"
 #include "screen/record_var.h"
@@ -75,7 +76,7 @@ void PRT_DEPOSIT(Pelvoran& p) {
             pay.set_text(PAY::DEPOSITED, "N");
             p.PAY.set_from(PAY::BY_DEPOSITED).ignore();
           },
-      .pick = [&] { return pay.text(PAY::DEPOSITED) == "N" ? Pick::Pass : Pick::End; },
+      .pick = [&] { return same_key_text(pay.raw(PAY::DEPOSITED), "N") ? Pick::Pass : Pick::End; },
       .detail =
           [&](Report& r) {
             r.print(detail).ignore();
@@ -209,7 +210,7 @@ void DEPOSIT_SLIP(Pelvoran& p) {
         pay.set_text(PAY::DEPOSITED, "N");
         p.PAY.set_from(PAY::BY_DEPOSITED).ignore();
       },
-      [&] { return pay.text(PAY::DEPOSITED) == "N"; });
+      [&] { return same_key_text(pay.raw(PAY::DEPOSITED), "N"); });
 }
 
 void DEPOSIT_SLI2(Pelvoran& p) {

@@ -1,5 +1,6 @@
 #include "record/keycode.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace brax {
@@ -102,6 +103,17 @@ bool encode_key(const KeyDef& k, std::span<const uint8_t> rec, std::string& out)
       case Kind::Number: put_be64(out, number_of(*p, b)); break;
       case Kind::Long: put_be32(out, long_of(*p, b)); break;
     }
+  }
+  return true;
+}
+
+bool same_key_text(std::string_view a, std::string_view b) {
+  const size_t n = std::max(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    char x = i < a.size() ? a[i] : ' ', y = i < b.size() ? b[i] : ' ';
+    if (x >= 'a' && x <= 'z') x = char(x - 32);
+    if (y >= 'a' && y <= 'z') y = char(y - 32);
+    if (x != y) return false;
   }
   return true;
 }

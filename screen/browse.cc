@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "record/keycode.h"
 #include "screen/keys.h"
 #include "screen/picture.h"
 #include "screen/record_var.h"
@@ -27,11 +28,16 @@ BrowseRun::BrowseRun(Ui& ui, Globals& g, const BrowseTable& b) : ui_(ui), g_(g),
 
 // ---- Reading -----------------------------------------------------------------
 
-bool BrowseRun::within() const {
-  if (!b_.limit) return true;
-  Record r = b_.file.rec;
-  b_.limit(r);
-  return r == b_.file.rec;
+bool BrowseRun::within() const { return in_limit(b_, b_.file.rec); }
+
+bool in_limit(const BrowseTable& b, const Record& r) {
+  if (!b.limit) return true;
+  // Compared as the key compares: a flag stored "n" is in the "N" list.
+  Record limited = r;
+  b.limit(limited);
+  std::string mine, wanted;
+  const bool has = encode_key(b.key, r.bytes(), mine);
+  return has == encode_key(b.key, limited.bytes(), wanted) && mine == wanted;
 }
 
 void BrowseRun::apply_limit() {
@@ -236,7 +242,7 @@ void BrowseRun::locate() {
   if (pic.numeric())
     (void)v.set_number(pic.parse_value(locator_).value_or(0));
   else
-    v.set_text(locator_);
+    v.set_text(loc.stored ? loc.stored(locator_) : locator_);
   apply_limit();
   f.set_from(b_.key).ignore();
   if (!f.next().ok() || !within()) {

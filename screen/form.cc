@@ -74,6 +74,15 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
   auto show_message = [&] {
     if (form.message_row > 0) w.show(form.message_row, form.message_col, center(g.FormMessage, kMessageWidth));
   };
+  // A refused entry says why on the message line, until the next field is
+  // completed.
+  if (form.message_row > 0)
+    w.on_refused = [&](const std::string& reason) {
+      w.show(form.message_row, form.message_col, center(reason, kMessageWidth));
+    };
+  // Where editing goes on after a refused write: a delete stays a delete,
+  // its fields never editable.
+  auto editing_field = [&] { return op == 3 && pause_field ? pause_field : first_entry; };
   // The warning stays on the screen until the next field is completed.
   auto warn = [&](const std::string& text, int field) {
     g.FormMessage = text;
@@ -125,6 +134,14 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
       w.select(write_field - 1);
       continue;
     }
+    if ((op == 1 || op == 2) && form.before_write) {
+      run.refusal_.clear();
+      form.before_write(run);
+      if (!run.refusal_.empty()) {
+        warn(run.refusal_, run.refuse_field_ > 0 ? run.refuse_field_ : first_entry);
+        continue;
+      }
+    }
     show_message();
     int write_op = op;
     bool holding = false;
@@ -152,7 +169,7 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
         file.rec = edited;
         const std::string text = "Error: " + error_text(s.code()) + " " + operation_words(op, form.file_name);
         if (!stop_message(ui, text)) ui.stop(text);
-        warn(error_text(s.code()), first_entry);
+        warn(error_text(s.code()), editing_field());
         continue;
       } else if (!(file.rec == opening)) {
         // Another station changed the record: show its values and write
@@ -160,7 +177,7 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
         file.release();
         opening = file.rec;
         w.display();
-        warn("CHANGED BY ANOTHER STATION", first_entry);
+        warn("CHANGED BY ANOTHER STATION", editing_field());
         continue;
       } else {
         file.rec = edited;
@@ -177,7 +194,7 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
       if (holding) file.release();
       const std::string text = "Error: " + error_text(s.code()) + " " + operation_words(write_op, form.file_name);
       if (!stop_message(ui, text)) ui.stop(text);
-      warn(error_text(s.code()), first_entry);
+      warn(error_text(s.code()), editing_field());
       continue;
     }
     if (holding) file.release();

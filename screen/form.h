@@ -31,7 +31,9 @@
 // changed it since the form opened ("CHANGED BY ANOTHER STATION", the
 // other station's values shown; completing the form again writes), adds
 // it again when another station deleted it, and counts a delete of a
-// deleted record as done. A duplicate key keeps the form open; any other
+// deleted record as done (a delete that meets another station's change
+// shows the record as now stored and still only asks for Enter). A
+// duplicate key keeps the form open; any other
 // write error shows the stop message ("Error: ..."), which ends the program
 // or, when the user goes on, keeps the form open without writing.
 #pragma once
@@ -63,6 +65,9 @@ struct UpdateForm {
   // The completion code of the record's own fields (2 up to the last
   // entry field), by field number.
   std::function<void(FormRun&, int field)> field_code;
+  // Before an add or a change is written: FormRun::refuse() keeps the
+  // record from being written (a payment without an amount).
+  std::function<void(FormRun&)> before_write;
 };
 
 // What field code sees of a running form.
@@ -76,6 +81,12 @@ class FormRun {
   // Leaves the form at the end of this field's code without writing;
   // `RequestCode` keeps its value.
   void leave() { leave_ = true; }
+  // From before_write: nothing is written; `message` (at most 30
+  // characters) shows on the message line and editing goes on at `field`.
+  void refuse(std::string message, int field) {
+    refusal_ = std::move(message);
+    refuse_field_ = field;
+  }
 
  private:
   friend void run_form(Ui&, Globals&, const UpdateForm&);
@@ -85,6 +96,8 @@ class FormRun {
   const UpdateForm& form_;
   int op_ = 0;
   bool leave_ = false;
+  std::string refusal_;   // see refuse()
+  int refuse_field_ = 0;
 };
 
 // Seconds the write step waits for another station's hold: first briefly,
