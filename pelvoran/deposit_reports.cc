@@ -64,7 +64,7 @@ void PRT_DEPOSIT(Pelvoran& p) {
       .progress = false,
       .ask =
           [&] {
-            SELECT_PR(p.ui, p.g, PortMemory::Keep);
+            if (!SELECT_PR(p.ui, p.g, PortMemory::Keep)) return false;  // Esc or EXIT: not printed
             read_setup(p);
             return true;
           },
@@ -169,7 +169,7 @@ void print_tickets(Pelvoran& p, const KeyDef& key, std::function<void()> positio
       .progress = false,
       .ask =
           [&] {
-            SELECT_PR(p.ui, p.g, PortMemory::Keep);
+            if (!SELECT_PR(p.ui, p.g, PortMemory::Keep)) return false;  // Esc or EXIT: not printed
             read_setup(p);
             return true;
           },
