@@ -136,7 +136,7 @@ void UPD_DEPOSIT(Pelvoran& p) {
                 [](FormRun& run) {
                   // The amounts cannot be typed here: a new payment without
                   // them is refused (the lists add through LOOK_PAYMENT).
-                  if (run.operation() == 1) refuse_without_amount(0)(run);
+                  return run.operation() != 1 || refuse_without_amount(0)(run);
                 }});
 }
 

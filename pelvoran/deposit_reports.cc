@@ -71,12 +71,7 @@ void PRT_DEPOSIT(Pelvoran& p) {
       .title_layout = {.page_length = 58},
       .title = title,
       .listing = {.page_length = 54, .header = header, .footer = footer},
-      .position =
-          [&] {
-            pay.set_text(PAY::DEPOSITED, "N");
-            p.PAY.set_from(PAY::BY_DEPOSITED).ignore();
-          },
-      .pick = [&] { return same_key_text(pay.raw(PAY::DEPOSITED), "N") ? Pick::Pass : Pick::End; },
+      .limit = [](Record& r) { r.set_text(PAY::DEPOSITED, "N"); },
       .detail =
           [&](Report& r) {
             r.print(detail).ignore();

@@ -122,7 +122,9 @@ TEST(CurrentDeposit, ListsUndepositedPaymentsAndKeepsTheirTotals) {
 
 struct CloseShop : Shop {
   CloseShop() {
-    for (const char* d : {"ALPHA", "BRAVO", "CHARLIE"}) add({.description = d, .cash = 1000});
+    // BRAVO's flag was typed in lower case: the key files it with the others.
+    for (const char* d : {"ALPHA", "BRAVO", "CHARLIE"})
+      add({.description = d, .cash = 1000, .deposited = d[0] == 'B' ? "n" : "N"});
     add({.description = "DELTA", .cash = 10000, .deposited = "Y", .datedep = july(1)});
     add({.description = "ECHO", .cash = 5000, .deposited = ""});
   }
@@ -144,9 +146,9 @@ TEST(CloseDeposit, TheQuestionClosesOnlyOnY) {
     const char* flags;
   };
   const Case cases[] = {
-      {"Enter", "N0 N0 N0 Y1 _0 "},                      // "N" is the answer offered
-      {"Esc", "N0 N0 N0 Y1 _0 "},
-      {"CtrlEsc", "N0 N0 N0 Y1 _0 "},
+      {"Enter", "N0 n0 N0 Y1 _0 "},                      // "N" is the answer offered
+      {"Esc", "N0 n0 N0 Y1 _0 "},
+      {"CtrlEsc", "N0 n0 N0 Y1 _0 "},
       {"Y Enter X Esc Enter", "Y4 Y4 Y4 Y1 _0 "},  // the pause beeps on X and Esc
   };
   for (const Case& c : cases) {
@@ -285,7 +287,7 @@ TEST(CloseDeposit, SaysHowManyPaymentsAnotherStationKept) {
       .keys("Enter");
   CLOSEDEPCHOI(s.p);
   other.release();
-  EXPECT_EQ(s.flags(), "Y4 N0 Y4 Y1 _0 ");
+  EXPECT_EQ(s.flags(), "Y4 n0 Y4 Y1 _0 ");  // BRAVO, held, stayed
 }
 
 // ---- Deposits of a date ---------------------------------------------------------------

@@ -64,8 +64,8 @@ void LOOK_PAYMENT(Pelvoran& p);  // adds, changes or deletes a payment
 
 // The write check of the payment forms: a payment whose cash, check and
 // credit amounts are all 0 is refused with "A PAYMENT NEEDS AN AMOUNT" and
-// editing goes on at `field` (0: the form's first field).
-std::function<void(FormRun&)> refuse_without_amount(int field);
+// editing goes on at `field` (0: the form's first entry field).
+std::function<bool(FormRun&)> refuse_without_amount(int field);
 
 // The current deposit and closing it.
 void BY_DEPOSITED(Pelvoran& p);  // the current (undeposited) deposit with its totals

@@ -58,11 +58,12 @@ std::string stored_claim_no(std::string_view typed) {
   return std::string(9 - t.size(), '0') + t;
 }
 
-std::function<void(FormRun&)> refuse_without_amount(int field) {
+std::function<bool(FormRun&)> refuse_without_amount(int field) {
   return [field](FormRun& run) {
     const Record& r = run.file().rec;
-    if (r.number(PAY::CASH) == 0 && r.number(PAY::CHECK) == 0 && r.number(PAY::CREDIT) == 0)
-      run.refuse("A PAYMENT NEEDS AN AMOUNT", field);
+    if (r.number(PAY::CASH) != 0 || r.number(PAY::CHECK) != 0 || r.number(PAY::CREDIT) != 0) return true;
+    run.warn("A PAYMENT NEEDS AN AMOUNT", field > 0 ? field : 2);
+    return false;
   };
 }
 

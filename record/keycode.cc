@@ -118,6 +118,22 @@ bool same_key_text(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool equal_as_key(const Record& a, const Record& b) {
+  const std::span<const uint8_t> x = a.bytes(), y = b.bytes();
+  if (std::equal(x.begin(), x.end(), y.begin(), y.end())) return true;
+  for (const FieldDef* f : a.def().fields) {
+    const auto fx = x.subspan(f->offset, f->width), fy = y.subspan(f->offset, f->width);
+    if (std::equal(fx.begin(), fx.end(), fy.begin())) continue;
+    const FieldDef* parts[] = {f};
+    const KeyDef one{"", parts};
+    std::string ex, ey;
+    encode_key(one, x, ex);
+    encode_key(one, y, ey);
+    if (ex != ey) return false;
+  }
+  return true;
+}
+
 void append_position(std::string& out, uint32_t pos) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(char(uint8_t(pos >> s)));
 }

@@ -35,9 +35,7 @@ bool in_limit(const BrowseTable& b, const Record& r) {
   // Compared as the key compares: a flag stored "n" is in the "N" list.
   Record limited = r;
   b.limit(limited);
-  std::string mine, wanted;
-  const bool has = encode_key(b.key, r.bytes(), mine);
-  return has == encode_key(b.key, limited.bytes(), wanted) && mine == wanted;
+  return equal_as_key(limited, r);
 }
 
 void BrowseRun::apply_limit() {
@@ -82,6 +80,7 @@ void BrowseRun::position_at(const Record& r, int32_t pointer) {
 
 BrowseRun::Entry BrowseRun::make_entry() {
   Entry e{b_.file.pointer(), b_.file.rec, {}};
+  if (b_.each_entry) b_.each_entry();
   for (const BrowseColumn& c : b_.columns) {
     const Picture p = Picture::of(c.picture);
     e.cells.push_back(c.value.is_text() ? p.format_text(c.value.text()) : p.format(c.value.number()));
@@ -212,8 +211,11 @@ void BrowseRun::refill_at(int32_t pointer) {
   position_at(b_.file.rec, pointer);
   table_.clear();
   fill_forward(size_t(b_.rows));
+  // At a key value the bar goes to the first record read at it, also when
+  // records before it complete the page.
+  const int32_t at = pointer != 0 || table_.empty() ? pointer : table_.front().pointer;
   complete_page();
-  show(pointer);
+  show(at);
 }
 
 void BrowseRun::refill_at_buffer() { refill_at(b_.file.pointer()); }
