@@ -218,6 +218,7 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
       return -1;
     }
     r.clear();
+    set_import_defaults(def, r);
     for (size_t i = 0; i < cols.size(); ++i) {
       if (!cols[i].field) {
         if (!cp437_text(row[i], memo_text, err)) {
