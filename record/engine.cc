@@ -204,7 +204,7 @@ Status File::open_mode(bool exclusive) {
       return fail(kInvalidDataFile);
   }
   if (enciphered_) {
-    if (ld32(h + 112) == 0 || ld32(h + 112) > 10'000'000) return fail(kInvalidDataFile);
+    if (ld32(h + 112) == 0 || ld32(h + 112) > kMaxCipherIterations) return fail(kInvalidDataFile);
     std::array<uint8_t, 16> salt;
     std::memcpy(salt.data(), h + 64, 16);
     const CipherKey ck = derive_cipher_key(store_->owner_password(), salt, ld32(h + 112));
@@ -738,7 +738,7 @@ Status File::commit_batch(Clash& clash) {
     EntrySorter::Source old = [&]() -> std::string_view {
       if (!p.valid()) return {};
       const std::string_view e = keys_.entry(k, p);
-      p = keys_.next(p);
+      p = keys_.next(k, p);
       return e;
     };
     const bool unique = def_->keys[size_t(k)]->unique;
@@ -918,7 +918,7 @@ KeyFile::Pos File::forward(Seq& s) {
     case Seq::BeforeFirst: return keys_.first(s.key);
     case Seq::Split: return keys_.lower_bound(s.key, s.lo);
     case Seq::At:
-      if (s.kgen == keys_.key_generation() && s.pos.valid()) return keys_.next(s.pos);
+      if (s.kgen == keys_.key_generation() && s.pos.valid()) return keys_.next(s.key, s.pos);
       return keys_.upper_bound(s.key, s.at);
   }
   return {};
@@ -933,12 +933,12 @@ KeyFile::Pos File::backward(Seq& s) {
     case Seq::AfterLast: return keys_.last(s.key);
     case Seq::Split: {
       const KeyFile::Pos q = keys_.upper_bound(s.key, s.hi);
-      return q.valid() ? keys_.prev(q) : keys_.last(s.key);
+      return q.valid() ? keys_.prev(s.key, q) : keys_.last(s.key);
     }
     case Seq::At: {
-      if (s.kgen == keys_.key_generation() && s.pos.valid()) return keys_.prev(s.pos);
+      if (s.kgen == keys_.key_generation() && s.pos.valid()) return keys_.prev(s.key, s.pos);
       const KeyFile::Pos q = keys_.lower_bound(s.key, s.at);
-      return q.valid() ? keys_.prev(q) : keys_.last(s.key);
+      return q.valid() ? keys_.prev(s.key, q) : keys_.last(s.key);
     }
   }
   return {};
@@ -965,6 +965,9 @@ Status File::move(bool fwd, bool read) {
     const KeyFile::Pos p = fwd ? forward(seq_) : backward(seq_);
     if (!p.valid()) return keys_.damaged() ? kKeysMustBeRebuilt : kRecordNotAvailable;
     const std::string e(keys_.entry(seq_.key, p));
+    // A sequence only ever moves on in key order; anything else is a
+    // damaged key file, never a reason to read the same records again.
+    if (keys_.damaged() || (seq_.kind == Seq::At && (fwd ? e <= seq_.at : e >= seq_.at))) return kKeysMustBeRebuilt;
     const uint32_t pos = entry_position(e);
     if (holding && held_pos_ != pos) {
       bool got = false;
@@ -1016,14 +1019,15 @@ bool File::eof() {
   if (!is_open() || seq_.kind == Seq::None) return true;
   Lock lock(*this, false);
   if (!prepare_read(lock).ok()) return true;
-  return !forward(seq_).valid();
+  // Damaged keys are not the end: the caller's NEXT reports them (46).
+  return !forward(seq_).valid() && !keys_.damaged();
 }
 
 bool File::bof() {
   if (!is_open() || seq_.kind == Seq::None) return true;
   Lock lock(*this, false);
   if (!prepare_read(lock).ok()) return true;
-  return !backward(seq_).valid();
+  return !backward(seq_).valid() && !keys_.damaged();
 }
 
 Status File::get(int32_t pos) {
@@ -1108,7 +1112,7 @@ Status File::unique_clash(const std::vector<std::optional<std::string>>& entries
     std::string lo = e.substr(0, e.size() - 4);
     const size_t kl = lo.size();
     append_position(lo, 0);
-    for (KeyFile::Pos p = keys_.lower_bound(int(k), lo); p.valid(); p = keys_.next(p)) {
+    for (KeyFile::Pos p = keys_.lower_bound(int(k), lo); p.valid(); p = keys_.next(int(k), p)) {
       const std::string_view x = keys_.entry(int(k), p);
       if (x.substr(0, kl) != std::string_view(e).substr(0, kl)) break;
       if (entry_position(x) != own_pos) return kDuplicateKey;
@@ -1239,7 +1243,7 @@ bool File::duplicate(const KeyDef& k) {
   if (!prepare_read(lock).ok()) return false;
   std::string lo = kv;
   append_position(lo, 0);
-  for (KeyFile::Pos p = keys_.lower_bound(ki, lo); p.valid(); p = keys_.next(p)) {
+  for (KeyFile::Pos p = keys_.lower_bound(ki, lo); p.valid(); p = keys_.next(ki, p)) {
     const std::string_view x = keys_.entry(ki, p);
     if (x.substr(0, kv.size()) != kv) break;
     if (entry_position(x) != last_pos_) return true;
@@ -1337,7 +1341,7 @@ Status File::key_order(const KeyDef& k, std::vector<uint32_t>& positions) {
   Lock lock(*this, false);
   if (Status s = prepare_read(lock); !s.ok()) return finish(s);
   positions.reserve(keys_.entries(ki));
-  for (KeyFile::Pos p = keys_.first(ki); p.valid(); p = keys_.next(p)) {
+  for (KeyFile::Pos p = keys_.first(ki); p.valid(); p = keys_.next(ki, p)) {
     positions.push_back(entry_position(keys_.entry(ki, p)));
     if (positions.size() > keys_.entries(ki)) return finish(kKeysMustBeRebuilt);
   }
@@ -1478,7 +1482,7 @@ Status File::check(std::vector<std::string>& problems) {
     // Uniqueness: neighbours in key order must differ in their key value.
     const uint32_t kw = entry_sizes_[k] - 4;
     std::string prev;
-    for (KeyFile::Pos p = keys_.first(int(k)); p.valid(); p = keys_.next(p)) {
+    for (KeyFile::Pos p = keys_.first(int(k)); p.valid(); p = keys_.next(int(k), p)) {
       const std::string_view x = keys_.entry(int(k), p);
       if (!prev.empty() && prev == x.substr(0, kw)) {
         problems.push_back(std::string(def_->prefix) + ":" + def_->keys[k]->name + ": duplicate value in a unique key");

@@ -247,20 +247,46 @@ KeyFile::Pos KeyFile::bound(int key, std::string_view e, bool upper) {
   const uint32_t leaf = find_leaf(key, e, nullptr);
   if (!leaf) return {};
   const uint32_t i = search_leaf(key, leaf, e, upper);
-  if (i < ld16(page(leaf) + 2)) return {leaf, i};
-  return after_leaf(leaf);
+  const uint8_t* p = page(leaf);
+  const uint32_t n = ld16(p + 2);
+  if (i < n) return {leaf, i};
+  return after_leaf(key, leaf, n > 0 ? p + kNodeHeader + (n - 1) * es(key) : nullptr);
 }
 
 KeyFile::Pos KeyFile::lower_bound(int key, std::string_view e) { return bound(key, e, false); }
 KeyFile::Pos KeyFile::upper_bound(int key, std::string_view e) { return bound(key, e, true); }
 
+// A leaf page of tree `key` whose entry count fits the page, or nullptr
+// (and the file marked damaged) for anything else.
+const uint8_t* KeyFile::leaf(int key, uint32_t n) {
+  const uint8_t* p = page(n);
+  if (!p || p[0] != kLeaf || ld16(p + 2) > leaf_cap(key)) {
+    damaged_ = true;
+    return nullptr;
+  }
+  return p;
+}
+
+// Walks stay in key order: every step must reach an entry strictly beyond
+// the one it left (`from`, null when there is none), and a neighbour leaf
+// must link back. A link that points back into visited pages therefore
+// stops the walk as damage instead of going round for ever, and no walk
+// takes more steps than the tree has entries.
+
 // The first entry of the first non-empty leaf after `leaf`.
-KeyFile::Pos KeyFile::after_leaf(uint32_t leaf) {
-  uint32_t nx = ld32(page(leaf) + 8);
-  for (uint32_t guard = 0; nx != 0 && guard < page_count(); ++guard) {
-    const uint8_t* q = page(nx);
-    if (!q || q[0] != kLeaf) break;
-    if (ld16(q + 2) > 0) return {nx, 0};
+KeyFile::Pos KeyFile::after_leaf(int key, uint32_t leaf_no, const uint8_t* from) {
+  const uint8_t* cur = leaf(key, leaf_no);
+  if (!cur) return {};
+  const uint32_t w = es(key);
+  uint32_t at = leaf_no, nx = ld32(cur + 8);
+  for (uint32_t guard = 0; nx != 0; ++guard) {
+    const uint8_t* q = leaf(key, nx);
+    if (!q || guard >= page_count() || ld32(q + 4) != at) break;
+    if (const uint32_t n = ld16(q + 2); n > 0) {
+      if (from && std::memcmp(q + kNodeHeader, from, w) <= 0) break;
+      return {nx, 0};
+    }
+    at = nx;
     nx = ld32(q + 8);
   }
   if (nx != 0) damaged_ = true;
@@ -268,12 +294,19 @@ KeyFile::Pos KeyFile::after_leaf(uint32_t leaf) {
 }
 
 // The last entry of the last non-empty leaf before `leaf`.
-KeyFile::Pos KeyFile::before_leaf(uint32_t leaf) {
-  uint32_t pv = ld32(page(leaf) + 4);
-  for (uint32_t guard = 0; pv != 0 && guard < page_count(); ++guard) {
-    const uint8_t* q = page(pv);
-    if (!q || q[0] != kLeaf) break;
-    if (ld16(q + 2) > 0) return {pv, uint32_t(ld16(q + 2)) - 1};
+KeyFile::Pos KeyFile::before_leaf(int key, uint32_t leaf_no, const uint8_t* from) {
+  const uint8_t* cur = leaf(key, leaf_no);
+  if (!cur) return {};
+  const uint32_t w = es(key);
+  uint32_t at = leaf_no, pv = ld32(cur + 4);
+  for (uint32_t guard = 0; pv != 0; ++guard) {
+    const uint8_t* q = leaf(key, pv);
+    if (!q || guard >= page_count() || ld32(q + 8) != at) break;
+    if (const uint32_t n = ld16(q + 2); n > 0) {
+      if (from && std::memcmp(q + kNodeHeader + (n - 1) * w, from, w) >= 0) break;
+      return {pv, n - 1};
+    }
+    at = pv;
     pv = ld32(q + 4);
   }
   if (pv != 0) damaged_ = true;
@@ -286,9 +319,9 @@ KeyFile::Pos KeyFile::first(int key) {
     const uint8_t* p = page(n);
     if (!p) break;
     if (level == height(key)) {
-      if (p[0] != kLeaf) break;
+      if (!leaf(key, n)) return {};
       if (ld16(p + 2) > 0) return {n, 0};
-      return after_leaf(n);
+      return after_leaf(key, n, nullptr);
     }
     if (p[0] != kBranch) break;
     n = ld32(p + 12);
@@ -305,9 +338,9 @@ KeyFile::Pos KeyFile::last(int key) {
     if (!p) break;
     const uint32_t count = ld16(p + 2);
     if (level == height(key)) {
-      if (p[0] != kLeaf) break;
+      if (!leaf(key, n)) return {};
       if (count > 0) return {n, count - 1};
-      return before_leaf(n);
+      return before_leaf(key, n, nullptr);
     }
     if (p[0] != kBranch || count > branch_cap(key)) break;
     n = count == 0 ? ld32(p + 12) : ld32(p + kNodeHeader + (count - 1) * (w + 4) + w);
@@ -316,29 +349,57 @@ KeyFile::Pos KeyFile::last(int key) {
   return {};
 }
 
-KeyFile::Pos KeyFile::next(Pos pos) {
-  const uint8_t* p = page(pos.page);
-  if (!p || p[0] != kLeaf) {
+KeyFile::Pos KeyFile::next(int key, Pos pos) {
+  const uint8_t* p = leaf(key, pos.page);
+  if (!p) return {};
+  const uint32_t n = ld16(p + 2), w = es(key);
+  if (pos.idx >= n) {
     damaged_ = true;
     return {};
   }
-  if (pos.idx + 1 < ld16(p + 2)) return {pos.page, pos.idx + 1};
-  return after_leaf(pos.page);
+  const uint8_t* cur = p + kNodeHeader + pos.idx * w;
+  if (pos.idx + 1 < n) {
+    if (std::memcmp(cur + w, cur, w) <= 0) {
+      damaged_ = true;
+      return {};
+    }
+    return {pos.page, pos.idx + 1};
+  }
+  return after_leaf(key, pos.page, cur);
 }
 
-KeyFile::Pos KeyFile::prev(Pos pos) {
-  const uint8_t* p = page(pos.page);
-  if (!p || p[0] != kLeaf) {
+KeyFile::Pos KeyFile::prev(int key, Pos pos) {
+  const uint8_t* p = leaf(key, pos.page);
+  if (!p) return {};
+  const uint32_t n = ld16(p + 2), w = es(key);
+  // `pos` may stand one past the last entry (a bound that fell off the end
+  // of its leaf is never returned, but a caller's position may be stale).
+  if (pos.idx > n) {
     damaged_ = true;
     return {};
   }
-  if (pos.idx > 0 && pos.idx <= ld16(p + 2)) return {pos.page, pos.idx - 1};
-  return before_leaf(pos.page);
+  const uint8_t* cur = pos.idx < n ? p + kNodeHeader + pos.idx * w : nullptr;
+  if (pos.idx > 0) {
+    const uint8_t* before = p + kNodeHeader + (pos.idx - 1) * w;
+    if (cur && std::memcmp(before, cur, w) >= 0) {
+      damaged_ = true;
+      return {};
+    }
+    return {pos.page, pos.idx - 1};
+  }
+  return before_leaf(key, pos.page, cur);
 }
 
-std::string_view KeyFile::entry(int key, Pos pos) const {
-  const uint8_t* p = page(pos.page);
+std::string_view KeyFile::entry(int key, Pos pos) {
+  static const char zeros[kPageSize] = {};
   const uint32_t w = es(key);
+  const uint8_t* p = leaf(key, pos.page);
+  if (!p || pos.idx >= ld16(p + 2)) {
+    // Callers only hold positions this file gave them; anything else is a
+    // damaged tree, read as an entry of zeros rather than past the page.
+    damaged_ = true;
+    return {zeros, w};
+  }
   return {reinterpret_cast<const char*>(p + kNodeHeader + pos.idx * w), w};
 }
 
@@ -385,7 +446,7 @@ Status KeyFile::insert(int key, std::string_view e) {
     st32(lp + 8, right);
     if (old_next) {
       uint8_t* np = page(old_next);
-      if (!np) {
+      if (!np || np[0] != kLeaf) {
         damaged_ = true;
         return kKeysMustBeRebuilt;
       }
@@ -491,10 +552,12 @@ Status KeyFile::erase(int key, std::string_view e) {
   // The leaf is empty: unlink it from its siblings and its parent.
   const uint32_t pv = ld32(p + 4), nx = ld32(p + 8);
   if (pv) {
-    if (uint8_t* q = page(pv)) st32(q + 8, nx);
+    if (uint8_t* q = page(pv); q && q[0] == kLeaf) st32(q + 8, nx);
+    else damaged_ = true;
   }
   if (nx) {
-    if (uint8_t* q = page(nx)) st32(q + 4, pv);
+    if (uint8_t* q = page(nx); q && q[0] == kLeaf) st32(q + 4, pv);
+    else damaged_ = true;
   }
   free_page(leaf);
   remove_child(key, path, path.size() - 1);
@@ -746,7 +809,7 @@ Status KeyFile::sync() {
 }
 
 Status KeyFile::walk(int key, const Sink& out) {
-  for (Pos p = first(key); p.valid(); p = next(p))
+  for (Pos p = first(key); p.valid(); p = next(key, p))
     if (Status s = out(entry(key, p)); !s.ok()) return s;
   return damaged_ ? kKeysMustBeRebuilt : kOk;
 }
@@ -773,7 +836,7 @@ void KeyFile::verify(std::vector<std::string>& problems) {
       }
       prev_e.assign(e);
       ++count;
-      p = next(p);
+      p = next(key, p);
     }
     if (count != entries(key))
       problems.push_back("key " + std::to_string(k + 1) + ": " + std::to_string(count) + " entries found, header says " +
@@ -787,7 +850,7 @@ void KeyFile::verify(std::vector<std::string>& problems) {
         problems.push_back("key " + std::to_string(k + 1) + ": an entry cannot be found by search");
         break;
       }
-      p = next(p);
+      p = next(key, p);
     }
   }
   if (damaged_) problems.push_back("key file structure damaged");

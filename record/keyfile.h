@@ -85,9 +85,15 @@ class KeyFile {
   Pos upper_bound(int key, std::string_view e);  // first entry > e
   Pos first(int key);
   Pos last(int key);
-  Pos next(Pos p);
-  Pos prev(Pos p);
-  std::string_view entry(int key, Pos p) const;
+  // Steps of a walk. Each step must move strictly on in key order and
+  // follow links that agree both ways; a step that does not ends the walk
+  // (an invalid Pos) and marks the file damaged, so no walk over a damaged
+  // file can go round for ever or leave its page.
+  Pos next(int key, Pos p);
+  Pos prev(int key, Pos p);
+  // The entry at `p`; an entry of zeros (and the file marked damaged) when
+  // `p` is not an entry of a sound leaf.
+  std::string_view entry(int key, Pos p);
 
   // Checks every tree: order, links, counts. Appends findings to `problems`.
   void verify(std::vector<std::string>& problems);
@@ -108,8 +114,9 @@ class KeyFile {
   void free_page(uint32_t n);
   uint32_t find_leaf(int key, std::string_view e, std::vector<std::pair<uint32_t, uint32_t>>* path);
   Pos bound(int key, std::string_view e, bool upper);
-  Pos after_leaf(uint32_t leaf);
-  Pos before_leaf(uint32_t leaf);
+  const uint8_t* leaf(int key, uint32_t n);
+  Pos after_leaf(int key, uint32_t leaf, const uint8_t* from);
+  Pos before_leaf(int key, uint32_t leaf, const uint8_t* from);
   uint32_t search_leaf(int key, uint32_t leaf, std::string_view e, bool upper) const;
   void remove_child(int key, std::vector<std::pair<uint32_t, uint32_t>>& path, size_t level);
   void update_crc();

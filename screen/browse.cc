@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "record/keycode.h"
 #include "screen/keys.h"
 #include "screen/picture.h"
 #include "screen/record_var.h"
@@ -31,7 +32,7 @@ bool BrowseRun::within() const {
   if (!b_.limit) return true;
   Record r = b_.file.rec;
   b_.limit(r);
-  return r == b_.file.rec;
+  return equal_as_key(r, b_.file.rec);
 }
 
 void BrowseRun::apply_limit() {
@@ -76,6 +77,7 @@ void BrowseRun::position_at(const Record& r, int32_t pointer) {
 
 BrowseRun::Entry BrowseRun::make_entry() {
   Entry e{b_.file.pointer(), b_.file.rec, {}};
+  if (b_.each_entry) b_.each_entry();
   for (const BrowseColumn& c : b_.columns) {
     const Picture p = Picture::of(c.picture);
     e.cells.push_back(c.value.is_text() ? p.format_text(c.value.text()) : p.format(c.value.number()));
@@ -206,8 +208,11 @@ void BrowseRun::refill_at(int32_t pointer) {
   position_at(b_.file.rec, pointer);
   table_.clear();
   fill_forward(size_t(b_.rows));
+  // At a key value the bar goes to the first record read at it, also when
+  // records before it complete the page.
+  const int32_t at = pointer != 0 || table_.empty() ? pointer : table_.front().pointer;
   complete_page();
-  show(pointer);
+  show(at);
 }
 
 void BrowseRun::refill_at_buffer() { refill_at(b_.file.pointer()); }

@@ -84,10 +84,14 @@ struct BrowseTable {
   std::function<void()> form;
   // A browse over one key value: puts the value into the key fields of a
   // record (PAY:DEPOSITED = "N"). Every positioning sets it first, and a
-  // record read with another value ends the list in that direction.
+  // record read with another value ends the list in that direction; values
+  // are compared as the key compares them ("n" is within "N").
   std::function<void(Record&)> limit;
   // Records read but not listed: false skips the record in the buffer.
   std::function<bool()> filter;
+  // When an entry is built, before its columns are taken: look-ups in
+  // other files' buffers that columns show (the city of a zip code).
+  std::function<void()> each_entry;
   // Initial values of a record to add, after the buffer was cleared.
   std::function<void(Record&)> new_record;
   std::vector<BrowseKey> keys;

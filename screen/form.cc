@@ -37,6 +37,12 @@ bool other_has_value(File& f, const KeyDef& k, int32_t own) {
 
 }  // namespace
 
+void FormRun::warn(const std::string& text, int field) {
+  g_.FormMessage = text;
+  w_.select(field);
+  w_.beep();
+}
+
 void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
   File& file = form.file;
   Window w(ui, form.screen);
@@ -75,20 +81,30 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
     if (form.message_row > 0) w.show(form.message_row, form.message_col, center(g.FormMessage, kMessageWidth));
   };
   // The warning stays on the screen until the next field is completed.
-  auto warn = [&](const std::string& text, int field) {
-    g.FormMessage = text;
-    w.select(field);
-    w.beep();
-  };
+  auto warn = [&](const std::string& text, int field) { run.warn(text, field); };
 
   for (;;) {
+    if (form.each_pass && !w.complete_mode()) form.each_pass(run);
     show_message();
     g.FormMessage = request;
     w.alert();
     for (int k : {key::KpPlus, key::KpMinus, key::KpStar}) w.alert(k);
+    for (const FormKey& fk : form.keys) w.alert(fk.key);
     const int f = w.next_field();
     if (f == 0) return;  // Ctrl+Esc: nothing written
-    if (w.alerted()) continue;  // keypad +, - and *: taken and ignored
+    if (w.alerted()) {
+      // Keypad +, - and * are taken and ignored; the form's own keys run
+      // their action and the field is edited again.
+      for (const FormKey& fk : form.keys) {
+        if (fk.key != w.keycode()) continue;
+        w.update();
+        fk.action(run);
+        w.select(f);
+        break;
+      }
+      if (run.leave_) return;
+      continue;
+    }
 
     if (f == 1) {
       if (w.keycode() == key::Esc) return;
@@ -111,6 +127,22 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
         warn("CREATES DUPLICATE ENTRY", f);
         continue;
       }
+      bool refused = false;
+      for (const FormLookup& lk : form.lookups) {
+        if (lk.field != f || lk.known()) continue;
+        const int16_t saved = g.RequestCode;
+        g.RequestCode = 4;
+        lk.list();
+        if (g.RequestCode != 0) {
+          w.select(f);
+          refused = true;
+        } else {
+          lk.take();
+          w.display(f);
+        }
+        g.RequestCode = saved;
+      }
+      if (refused) continue;
       if (form.field_code) form.field_code(run, f);
       if (run.leave_) return;
       continue;
@@ -125,6 +157,7 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
       w.select(write_field - 1);
       continue;
     }
+    if ((op == 1 || op == 2) && form.before_write && !form.before_write(run)) continue;
     show_message();
     int write_op = op;
     bool holding = false;

@@ -285,7 +285,7 @@ void Window::display() {
     const ElementKind k = p.el->kind;
     if (k == ElementKind::String || k == ElementKind::Display) {
       for (int rep = 1; rep <= reps(p); ++rep) draw_value(nullptr, p, rep);
-    } else if (k == ElementKind::Entry || k == ElementKind::Block) {
+    } else if (k == ElementKind::Entry || k == ElementKind::Block || k == ElementKind::Menu) {
       display(p.field);
     }
   }
@@ -297,6 +297,19 @@ void Window::display(int field) {
   const Placed& p = placed_[size_t(s.placed)];
   const Element& e = *p.el;
   if (e.invisible()) return;
+  if (e.kind == ElementKind::Menu) {
+    // A menu shows its variable's value: the highlight goes to the item
+    // equal to it (a value that is no item leaves the highlight where it
+    // is), so completing the menu unchanged keeps the value.
+    if (!e.var.bound()) return;
+    const std::string value = trimmed(e.var.text());
+    for (size_t i = 0; i < e.items.size(); ++i) {
+      if (trimmed(e.items[i].text) != value) continue;
+      set_choice(int(i) + 1, field);
+      break;
+    }
+    return;
+  }
   for (int rep = 1; rep <= reps(p); ++rep) {
     const Var v = e.var.at(rep);
     if (e.kind == ElementKind::Entry)
