@@ -28,11 +28,14 @@ BrowseRun::BrowseRun(Ui& ui, Globals& g, const BrowseTable& b) : ui_(ui), g_(g),
 
 // ---- Reading -----------------------------------------------------------------
 
-bool BrowseRun::within() const {
-  if (!b_.limit) return true;
-  Record r = b_.file.rec;
-  b_.limit(r);
-  return equal_as_key(r, b_.file.rec);
+bool BrowseRun::within() const { return in_limit(b_, b_.file.rec); }
+
+bool in_limit(const BrowseTable& b, const Record& r) {
+  if (!b.limit) return true;
+  // Compared as the key compares: a flag stored "n" is in the "N" list.
+  Record limited = r;
+  b.limit(limited);
+  return equal_as_key(limited, r);
 }
 
 void BrowseRun::apply_limit() {
@@ -241,7 +244,7 @@ void BrowseRun::locate() {
   if (pic.numeric())
     (void)v.set_number(pic.parse_value(locator_).value_or(0));
   else
-    v.set_text(locator_);
+    v.set_text(loc.stored ? loc.stored(locator_) : locator_);
   apply_limit();
   f.set_from(b_.key).ignore();
   if (!f.next().ok() || !within()) {

@@ -25,6 +25,8 @@ const char kUsage[] =
     "  check FILE                      verify FILE's keys and structure\n"
     "  rebuild FILE                    rebuild all keys of FILE\n"
     "  info FILE                       record count, record length, keys\n"
+    "  backup DEST                     copy every data file into DEST while stations work\n"
+    "  restore SRC                     put the backup in SRC back (no station running)\n"
     "  demo DIR                        make a complete demo shop in DIR\n"
     "FILE is a data file name such as PAYMENTS.DAT (any case). Works in the current\n"
     "directory unless -C DIR is given. Exit status: 0 done, 1 data refused or damaged,\n"
@@ -71,6 +73,13 @@ int main(int argc, char** argv) {
   if (cmd == "demo") {
     if (args.size() != 2) return usage("demo takes one directory");
     rc = brax::make_demo_shop(args[1], find_help_file(argv[0]), msg);
+    std::fputs(msg.c_str(), stderr);
+    return rc;
+  }
+  if (cmd == "backup" || cmd == "restore") {
+    if (args.size() != 2) return usage(cmd + " takes one directory");
+    brax::Store store(dir);
+    rc = cmd == "backup" ? brax::backup_dir(store, args[1], msg) : brax::restore_dir(store, args[1], msg);
     std::fputs(msg.c_str(), stderr);
     return rc;
   }
