@@ -199,5 +199,27 @@ TEST(CustomerSets, TheSetFormFindsItsCustomerOrOpensTheList) {
   }
 }
 
+// F1 shows the topics the screens name, from the shipped help file.
+TEST(MorkavetHelp, TheListAndFormTopicsAreInTheHelpFile) {
+  struct Case {
+    void (*procedure)(Morkavet&);
+    int request;
+    const char* title;
+  };
+  const Case cases[] = {{SHO_CUSTOMER, 0, "Lists"}, {SHOW_ZIP, 0, "Lists"}, {UPD_CUSTOMER, 1, "Forms"},
+                        {ENTER_ZIP, 1, "Forms"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Shop s;
+    s.customer("ADAMS");
+    s.city(61820, "CHAMPAIGN", "IL");
+    s.p.ui.help(std::string(BRAXEN_SOURCE_DIR_PATH) + "/data/CLAIM.HLP");
+    s.p.g.RequestCode = int16_t(c.request);
+    s.vt.keys("F1").check([&] { EXPECT_TRUE(s.shows(c.title)) << s.screen(); }).keys("Esc CtrlEsc");
+    c.procedure(s.p);
+    EXPECT_EQ(s.vt.pending(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace brax
