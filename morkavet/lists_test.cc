@@ -188,9 +188,21 @@ TEST(ZipCodes, ShortZipCodesAndCitiesOfOneName) {
     EXPECT_TRUE(s.shows("SPRINGFIELD          MA 01103"));
   }).keys("Esc");
   SHOW_CITY(s.p);
+  // The locator takes the typed digits as a zip code: the first one not
+  // less than it.
+  s.city(61820, "CHAMPAIGN", "IL");
   s.vt.check([&] { EXPECT_NE(s.screen().find("01103 ║ SPRINGFIELD          ║ MA"), std::string::npos) << s.screen(); })
-      .keys("Esc");
+      .type("6182")
+      .later()
+      .check([&] {
+        const auto at = s.find("61820");
+        ASSERT_TRUE(at.has_value());
+        EXPECT_EQ(s.vt.attr(at->first, at->second), reverse(attr(White, Blue))) << s.screen();
+      })
+      .keys("Enter");
+  s.p.g.RequestCode = 4;
   SHOW_ZIP(s.p);
+  EXPECT_EQ(s.p.CIT.rec.text(CIT::CITY), "CHAMPAIGN");
 }
 
 // Two entries of one name cannot be stored; an entry without numbers
