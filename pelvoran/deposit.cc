@@ -195,7 +195,9 @@ Status close_deposit(File& pay, int32_t day, int& marked) {
   pay.set_from(PAY::BY_DEPOSITED).ignore();
   // The walk goes on from each payment's old place in the key, so a
   // payment it marks (and so moves out of the "N" range) is not met again.
-  while (pay.next().ok() && pay.rec.raw(PAY::DEPOSITED) == "N") {
+  // "n" is filed with "N" by the key and belongs to the deposit as well.
+  const auto undeposited = [&pay] { return pay.rec.raw(PAY::DEPOSITED) == "N" || pay.rec.raw(PAY::DEPOSITED) == "n"; };
+  while (pay.next().ok() && undeposited()) {
     const int32_t pos = pay.pointer();
     pay.hold(kCloseHoldWait);
     Status s = pay.get(pos);
@@ -205,7 +207,7 @@ Status close_deposit(File& pay, int32_t day, int& marked) {
     }
     // Held elsewhere past the wait, deleted, or closed by another station
     // meanwhile: left as it is.
-    if (!s.ok() || pay.rec.raw(PAY::DEPOSITED) != "N") {
+    if (!s.ok() || !undeposited()) {
       pay.release();
       continue;
     }

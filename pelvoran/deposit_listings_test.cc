@@ -124,6 +124,33 @@ TEST(DEPLISTING, TheFiftyFourthDateStartsAPage) {
   EXPECT_EQ(s.printed(), expected);
 }
 
+// A range whose first and last day are the same day is no wrong order: both
+// listings print that day's deposit and nothing else.
+TEST(GET_DATES, ARangeOfOneDayIsAccepted) {
+  struct Case {
+    const char* name;
+    void (*listing)(Pelvoran&);
+    const char* line;  // the day's line
+  };
+  const Case cases[] = {
+      {"PRINT_DEPOS", PRINT_DEPOS, "01/05/95 BRAVO                        0.00 1234.56    5.00      C-2      \r\n"},
+      {"DEPLISTING", DEPLISTING, "01/05/95   10.00 1,234.6    5.00           1,249.56\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DepositShop s;
+    s.ask("01/05/95", "01/05/95");
+    c.listing(s.p);
+    EXPECT_FALSE(s.p.MenuRestart);
+    EXPECT_EQ(s.vt.beeps(), 0);
+    const std::string out = s.printed();
+    EXPECT_NE(out.find("LISTING OF DEPOSITS FROM 01/05/95 TO 01/05/95."), std::string::npos) << out;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    EXPECT_EQ(out.find("01/20/95"), std::string::npos) << out;
+    EXPECT_EQ(s.vt.pending(), 0u);
+  }
+}
+
 // An end before the start: the notice, nothing printed, and the main menu
 // starts again. Only Enter gets past the notice.
 TEST(GET_DATES, AnEndBeforeTheStartShowsTheNoticeAndPrintsNothing) {

@@ -70,12 +70,7 @@ void PRT_DEPOSIT(Pelvoran& p) {
       .title_layout = {.page_length = 58},
       .title = title,
       .listing = {.page_length = 54, .header = header, .footer = footer},
-      .position =
-          [&] {
-            pay.set_text(PAY::DEPOSITED, "N");
-            p.PAY.set_from(PAY::BY_DEPOSITED).ignore();
-          },
-      .pick = [&] { return pay.text(PAY::DEPOSITED) == "N" ? Pick::Pass : Pick::End; },
+      .limit = [](Record& r) { r.set_text(PAY::DEPOSITED, "N"); },
       .detail =
           [&](Report& r) {
             r.print(detail).ignore();
@@ -209,7 +204,7 @@ void DEPOSIT_SLIP(Pelvoran& p) {
         pay.set_text(PAY::DEPOSITED, "N");
         p.PAY.set_from(PAY::BY_DEPOSITED).ignore();
       },
-      [&] { return pay.text(PAY::DEPOSITED) == "N"; });
+      [&] { return pay.raw(PAY::DEPOSITED) == "N" || pay.raw(PAY::DEPOSITED) == "n"; });
 }
 
 void DEPOSIT_SLI2(Pelvoran& p) {

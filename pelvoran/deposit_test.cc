@@ -103,7 +103,9 @@ TEST(CurrentDeposit, ListsUndepositedPaymentsAndKeepsTheirTotals) {
 
 struct CloseShop : Shop {
   CloseShop() {
-    for (const char* d : {"ALPHA", "BRAVO", "CHARLIE"}) add({.description = d, .cash = 1000});
+    // BRAVO's flag was typed in lower case: the key files it with the others.
+    for (const char* d : {"ALPHA", "BRAVO", "CHARLIE"})
+      add({.description = d, .cash = 1000, .deposited = d[0] == 'B' ? "n" : "N"});
     add({.description = "DELTA", .cash = 10000, .deposited = "Y", .datedep = july(1)});
     add({.description = "ECHO", .cash = 5000, .deposited = ""});
   }
@@ -125,9 +127,9 @@ TEST(CloseDeposit, TheQuestionClosesOnlyOnY) {
     const char* flags;
   };
   const Case cases[] = {
-      {"Enter", "N0 N0 N0 Y1 _0 "},                      // "N" is the answer offered
-      {"Esc", "N0 N0 N0 Y1 _0 "},
-      {"CtrlEsc", "N0 N0 N0 Y1 _0 "},
+      {"Enter", "N0 n0 N0 Y1 _0 "},                      // "N" is the answer offered
+      {"Esc", "N0 n0 N0 Y1 _0 "},
+      {"CtrlEsc", "N0 n0 N0 Y1 _0 "},
       {"Y Enter X Esc Enter", "Y4 Y4 Y4 Y1 _0 "},  // the pause beeps on X and Esc
   };
   for (const Case& c : cases) {

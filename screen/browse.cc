@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "record/keycode.h"
 #include "screen/keys.h"
 #include "screen/picture.h"
 #include "screen/record_var.h"
@@ -31,7 +32,7 @@ bool BrowseRun::within() const {
   if (!b_.limit) return true;
   Record r = b_.file.rec;
   b_.limit(r);
-  return r == b_.file.rec;
+  return equal_as_key(r, b_.file.rec);
 }
 
 void BrowseRun::apply_limit() {
@@ -207,8 +208,11 @@ void BrowseRun::refill_at(int32_t pointer) {
   position_at(b_.file.rec, pointer);
   table_.clear();
   fill_forward(size_t(b_.rows));
+  // At a key value the bar goes to the first record read at it, also when
+  // records before it complete the page.
+  const int32_t at = pointer != 0 || table_.empty() ? pointer : table_.front().pointer;
   complete_page();
-  show(pointer);
+  show(at);
 }
 
 void BrowseRun::refill_at_buffer() { refill_at(b_.file.pointer()); }
@@ -291,14 +295,6 @@ void run_browse(Ui& ui, Globals& g, const BrowseTable& b) {
       const bool same = f.get(ptr).ok() && f.rec == saved;
       f.rec = saved;
       if (!same) ptr = 0;
-    }
-    if (ptr == 0) {
-      // Only a key value: the bar goes to the first record not less than
-      // it, also when the page is filled up from above.
-      const Record saved = f.rec;
-      run.position_at(saved, 0);
-      if (run.forward_read(true)) ptr = f.pointer();
-      f.rec = ptr != 0 ? f.rec : saved;
     }
     run.refill_at(ptr);
   } else {

@@ -84,7 +84,8 @@ struct BrowseTable {
   std::function<void()> form;
   // A browse over one key value: puts the value into the key fields of a
   // record (PAY:DEPOSITED = "N"). Every positioning sets it first, and a
-  // record read with another value ends the list in that direction.
+  // record read with another value ends the list in that direction; values
+  // are compared as the key compares them ("n" is within "N").
   std::function<void(Record&)> limit;
   // Records read but not listed: false skips the record in the buffer.
   std::function<bool()> filter;

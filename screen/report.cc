@@ -493,6 +493,17 @@ Status Report::print(const Section& s) {
   return status_;
 }
 
+void Report::new_page() {
+  if (!open_) open().ignore();
+  if (stopped_) return;
+  g_.ReportLine = 0;
+  if (layout_.footer) {
+    emit(*layout_.footer);
+    g_.ReportLine = int16_t(g_.ReportLine + layout_.footer->line_feeds());
+  }
+  start_page();
+}
+
 Status Report::close() {
   if (!open_) return status_;
   if (layout_.footer) end_page();

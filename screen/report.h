@@ -178,6 +178,11 @@ class Report {
   void set(const std::string& slot, std::string_view text);
   void set(const std::string& slot, int64_t number);
 
+  // Ends the page here without filling it: the page footer, then the page
+  // header of the next page, with ReportLine counted from 0 (a report that
+  // starts each group on a page of its own).
+  void new_page();
+
   // After stop(), PRINT does nothing; CLOSE still prints the footer (the
   // report run's Ctrl+Esc).
   void stop() { stopped_ = true; }

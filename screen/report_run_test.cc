@@ -44,6 +44,9 @@ struct Shop {
   Ui ui{vt};
   Globals g;
 
+  int page_length = 3;        // of the listing
+  bool new_page_per_day = false;
+
   Shop() {
     create_and_share(PAY);
     g.printing.dir = dir.path();
@@ -78,7 +81,7 @@ struct Shop {
         },
         .title_layout = {.page_length = 58},
         .title = Section("\n\nTEST SHOP\r\n"),
-        .listing = {.page_length = 3, .header = header, .footer = footer},
+        .listing = {.page_length = page_length, .header = header, .footer = footer},
         .pick = [&] { return PAY.rec.number(PAY::CASH) > 0 ? Pick::Pass : Pick::Skip; },
         .detail =
             [&](Report& r) {
@@ -89,6 +92,7 @@ struct Shop {
         .groups = {{.value = [&] { return std::to_string(PAY.rec.get_long(PAY::DATE)); },
                     .header = [&](Report&) { day_total = 0; },
                     .footer = [&](Report& r) { r.print(day_footer).ignore(); }}},
+        .new_page_per_group = new_page_per_day,
         .closing = [&](Report& r) { r.print(closing).ignore(); },
     };
     return run_report(ui, g, run);
@@ -208,6 +212,86 @@ TEST(ReportRun, AFailedDestinationIsNamedAfterTheRun) {
   EXPECT_EQ(s.PRT_DAILY(), RunEnd::Printed);
   EXPECT_EQ(s.g.ReportDevice, "LPT1");
   EXPECT_EQ(s.vt.pending(), 0u);
+}
+
+// Each day on a page of its own: the page footer follows the day's footer
+// at once, and the next page counts its lines afresh (three body lines,
+// seven line feeds of padding).
+TEST(ReportRun, ANewPagePerGroupEndsThePageWithoutPadding) {
+  Shop s;
+  s.fill();
+  s.page_length = 10;
+  s.new_page_per_day = true;
+  s.vt.keys("End Left Enter Enter");  // TEXT, Y
+  EXPECT_EQ(s.PRT_DAILY(), RunEnd::Printed);
+  EXPECT_EQ(slurp(s.dir.file("TEXT")),
+            "\n\nTEST SHOP\r\n"
+            "DATE     DESCRIPTION\r\n"
+            "01/02/95 ALPHA         1.00\r\n"
+            "01/02/95 BETA          2.00\r\n"
+            "DAY 01/02/95    3.00\r\n"
+            "\r\nPAGE   1\f"
+            "DATE     DESCRIPTION\r\n"
+            "01/03/95 GAMMA         3.00\r\n"
+            "DAY 01/03/95    3.00\r\n"
+            "TOTAL           6.00\r\n"
+            "\r\n\n\n\n\n\n\n"
+            "\r\nPAGE   2\f");
+  EXPECT_EQ(s.g.ReportPage, 2);
+}
+
+// When no record passes, the listing still shows its page header, the
+// group's footer with a blank date and zero total, and the grand total.
+TEST(ReportRun, ARunWithoutRecordsPrintsItsFrameWithBlanksAndZeros) {
+  Shop s;
+  s.add(2, "ZERO", 0);
+  s.add(3, "NIL", 0);
+  s.vt.keys("End Left Enter Enter");  // TEXT, Y
+  EXPECT_EQ(s.PRT_DAILY(), RunEnd::Printed);
+  EXPECT_EQ(slurp(s.dir.file("TEXT")),
+            "\n\nTEST SHOP\r\n"
+            "DATE     DESCRIPTION\r\n"
+            "DAY             0.00\r\n"
+            "TOTAL           0.00\r\n"
+            "\r\n"
+            "\r\nPAGE   1\f");
+}
+
+// A run limited to one customer takes in every record the key files under
+// that name, whatever its letter case, stops at the first other name, and
+// leaves the start value in the buffer for the closing section.
+TEST(ReportRun, ALimitComparesAsTheKeyDoes) {
+  Shop s;
+  for (auto [customer, cash] : std::initializer_list<std::pair<const char*, int64_t>>{
+           {"ADAMS", 1600}, {"SMITH", 100}, {"Smith", 200}, {"SMITHSON", 400}, {"smith", 800}}) {
+    s.add(1, customer, cash);
+    s.PAY.rec.set_text(PAY::CUSTOMER, customer);
+    ASSERT_EQ(s.PAY.put().code(), kOk);
+  }
+  int64_t total = 0;
+  const Section detail("\r\n", {copy_field(1, 1, 10, field_var(s.PAY.rec, PAY::CUSTOMER)),
+                                 picture_field(1, 12, "####.##", field_var(s.PAY.rec, PAY::CASH))});
+  const Section closing("\r\n", {copy_field(1, 1, 10, field_var(s.PAY.rec, PAY::CUSTOMER)),
+                                  picture_field(1, 12, "####.##", total)});
+  s.g.ReportDevice = "TEXT";
+  ReportRun run{.file = s.PAY,
+                .key = PAY::BY_CUSTOMER,
+                .progress = false,
+                .title = Section("\r"),
+                .limit = [](Record& r) { r.set_text(PAY::CUSTOMER, "SMITH"); },
+                .detail =
+                    [&](Report& r) {
+                      r.print(detail).ignore();
+                      total += s.PAY.rec.number(PAY::CASH);
+                    },
+                .closing = [&](Report& r) { r.print(closing).ignore(); }};
+  EXPECT_EQ(run_report(s.ui, s.g, run), RunEnd::Printed);
+  EXPECT_EQ(slurp(s.dir.file("TEXT")),
+            "\r"
+            "SMITH         1.00\r\n"
+            "Smith         2.00\r\n"
+            "smith         8.00\r\n"
+            "SMITH        11.00\r\n");
 }
 
 }  // namespace

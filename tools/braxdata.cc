@@ -1,6 +1,9 @@
 // braxdata: the data tool. Brings a shop's data in and out of the record
 // files as CSV, checks and rebuilds keys, and makes a demo shop.
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -31,13 +34,6 @@ int usage(const std::string& why) {
   if (!why.empty()) std::fprintf(stderr, "braxdata: %s\n", why.c_str());
   std::fputs(kUsage, stderr);
   return 2;
-}
-
-bool read_all(std::istream& in, std::string& out) {
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return !in.bad();
 }
 
 // The help file shipped with the programs, for the demo shop.
@@ -90,18 +86,21 @@ int main(int argc, char** argv) {
       else if (path.empty()) path = args[i];
       else return usage("import takes one CSV");
     }
-    std::string text;
-    if (path.empty() || path == "-") {
-      read_all(std::cin, text);
-    } else {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) {
+    int fd = 0;
+    if (!path.empty() && path != "-") {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
         std::fprintf(stderr, "braxdata: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
         return 1;
       }
-      read_all(in, text);
     }
-    rc = brax::import_csv(store, *def, text, replace, msg);
+    brax::csv::Reader reader([fd](char* buf, size_t n) -> long {
+      for (;;) {
+        const ssize_t got = ::read(fd, buf, n);
+        if (got >= 0 || errno != EINTR) return long(got);
+      }
+    });
+    rc = brax::import_csv(store, *def, reader, replace, msg);
   } else if (cmd == "export") {
     std::string key, out_path;
     for (size_t i = 2; i < args.size(); ++i) {

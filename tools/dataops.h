@@ -10,11 +10,16 @@
 #include <string_view>
 
 #include "record/engine.h"
+#include "tools/csv.h"
 
 namespace brax {
 
 // Adds the CSV's rows to `def`'s file in `store`'s directory, creating the
-// file when it is missing; all or nothing. `replace` empties it first.
+// file when it is missing; all or nothing: a refused or failed import (and
+// one killed before it reported success) leaves the file exactly as it
+// was, to its size. `replace` empties it first. Memory stays flat in the
+// number of rows (the reader streams, key sorts spill to disk).
+int import_csv(Store& store, const FileDef& def, csv::Reader& csv, bool replace, std::string& msg);
 int import_csv(Store& store, const FileDef& def, std::string_view csv, bool replace, std::string& msg);
 
 // Every record as CSV, in record-position order (key_name empty) or in the

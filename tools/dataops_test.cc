@@ -114,12 +114,21 @@ TEST(DataTool, ExportInKeyOrder) {
                        false, msg),
             0)
       << msg;
+  // The file's first key (BY_DATE) and a later one, both unlike the order
+  // of the rows.
+  struct Case {
+    const char* key;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {{"BY_DATE", {"BAKER", "Adams", "carter"}}, {"pay:by_customer", {"Adams", "BAKER", "carter"}}};
   std::string out;
-  ASSERT_EQ(export_csv(s, PAY::DEF, "pay:by_customer", out, msg), 0) << msg;
-  EXPECT_NE(out.find("CASH,NUMBER,CHECK,CHECK_NO,CLAIM_NO,CREDIT,CUSTOMER,DATE,DATEDEP,DESCRIPTION,DEPOSITED\n"),
-            std::string::npos);
-  const size_t a = out.find("Adams"), b = out.find("BAKER"), c = out.find("carter");
-  EXPECT_TRUE(a < b && b < c) << out;
+  for (const Case& c : cases) {
+    out.clear();
+    ASSERT_EQ(export_csv(s, PAY::DEF, c.key, out, msg), 0) << msg;
+    EXPECT_EQ(out.rfind("CASH,NUMBER,CHECK,CHECK_NO,CLAIM_NO,CREDIT,CUSTOMER,DATE,DATEDEP,DESCRIPTION,DEPOSITED\n", 0), 0u);
+    const size_t a = out.find(c.order[0]), b = out.find(c.order[1]), z = out.find(c.order[2]);
+    EXPECT_TRUE(a < b && b < z && z != std::string::npos) << c.key << ":\n" << out;
+  }
   EXPECT_NE(out.find("-2.00,0,0.00,,,0.00,Adams,2026-01-15,,,"), std::string::npos) << out;
   out.clear();
   EXPECT_EQ(export_csv(s, PAY::DEF, "BY_NOTHING", out, msg), 2);
