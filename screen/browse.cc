@@ -299,14 +299,6 @@ void run_browse(Ui& ui, Globals& g, const BrowseTable& b) {
       f.rec = saved;
       if (!same) ptr = 0;
     }
-    if (ptr == 0) {
-      // Only a key value: the bar goes to the first record not less than
-      // it, also when the page is filled up from above.
-      const Record saved = f.rec;
-      run.position_at(saved, 0);
-      if (run.forward_read(true)) ptr = f.pointer();
-      f.rec = ptr != 0 ? f.rec : saved;
-    }
     run.refill_at(ptr);
   } else {
     run.first_page();
