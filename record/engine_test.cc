@@ -102,6 +102,53 @@ TEST_F(PaymentsTest, LowestAndHighestFills) {
   EXPECT_EQ(pay.rec.text(PAY::DESCRIPTION), "w");
 }
 
+// Keys on a number (a DECIMAL, a numeric picture stored as text): negative
+// values come before positive ones, ten after nine, and the lowest fill
+// positions at the very first record.
+TEST(Engine, NumericKeysOrderByValue) {
+  struct Case {
+    const FileDef* def;
+    const KeyDef* key;
+    const FieldDef* field;
+  };
+  const Case cases[] = {{&PAY::DEF, &PAY::BY_NUMBER, &PAY::NUMBER}, {&ORD::DEF, &ORD::BY_PO_NO, &ORD::PO_NO}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.def->file_name);
+    TempDir dir;
+    Store store = test_store(dir.path());
+    File f(store, *c.def);
+    create_and_share(f);
+    for (int64_t v : {12, -5, 3, -100, 9, 0, -12}) {
+      f.rec.clear();
+      ASSERT_TRUE(f.rec.set_number(*c.field, v)) << v;
+      ASSERT_TRUE(f.add().ok()) << v;
+    }
+    auto walk_numbers = [&](bool forward) {
+      std::vector<int64_t> out;
+      while (forward ? !f.eof() : !f.bof()) {
+        if (!(forward ? f.next() : f.previous()).ok()) break;
+        out.push_back(f.rec.number(*c.field));
+      }
+      return out;
+    };
+    const std::vector<int64_t> ascending = {-100, -12, -5, 0, 3, 9, 12};
+    ASSERT_TRUE(f.set(*c.key).ok());
+    EXPECT_EQ(walk_numbers(true), ascending);
+    f.rec.clear(Fill::Lowest);
+    ASSERT_TRUE(f.set_from(*c.key).ok());
+    EXPECT_EQ(walk_numbers(true), ascending);
+    f.rec.clear(Fill::Highest);
+    ASSERT_TRUE(f.set_from(*c.key).ok());
+    EXPECT_EQ(walk_numbers(false), std::vector<int64_t>(ascending.rbegin(), ascending.rend()));
+    // A value between two negative ones: NEXT reads the larger neighbour.
+    f.rec.clear();
+    ASSERT_TRUE(f.rec.set_number(*c.field, -7));
+    ASSERT_TRUE(f.set_from(*c.key).ok());
+    ASSERT_TRUE(f.next().ok());
+    EXPECT_EQ(f.rec.number(*c.field), -5);
+  }
+}
+
 TEST_F(PaymentsTest, SetWithPositionAndSkipBack) {
   ASSERT_TRUE(pay.set(PAY::BY_DATE).ok());
   ASSERT_TRUE(pay.next().ok());

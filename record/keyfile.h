@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,11 +42,24 @@ class KeyFile {
   void close();
   bool is_open() const { return fd_ >= 0; }
 
-  // Writes a complete key file at `path` from sorted entries, one flat
-  // buffer of fixed-size entries per key, and opens it. When the file is
-  // open already (another process may map it), it is rewritten in place.
+  // Writes a complete key file at `path` and opens it. `feed(k, sink)` calls
+  // `sink` with key k's entries in ascending order, exactly `counts[k]` of
+  // them; an error from `feed` stops the build and is returned. Keys are
+  // written by two threads at once, each into its own run of pages, so
+  // memory stays a few pages per key whatever the number of entries. When
+  // the file is open already (another process may map it), it is rewritten
+  // in place.
+  using Sink = std::function<Status(std::string_view)>;
+  using Feed = std::function<Status(int key, const Sink& sink)>;
+  Status build(const std::string& path, uint64_t layout_hash, uint64_t data_generation,
+               const std::vector<uint32_t>& entry_sizes, const std::vector<uint64_t>& counts, const Feed& feed);
+  // The same from sorted entries, one flat buffer of fixed-size entries per key.
   Status build(const std::string& path, uint64_t layout_hash, uint64_t data_generation,
                const std::vector<uint32_t>& entry_sizes, const std::vector<std::string>& sorted);
+  // Forces the file to disk.
+  Status sync();
+  // Calls `out` with every entry of key `key` in order (lock held).
+  Status walk(int key, const Sink& out);
 
   // Header fields.
   uint64_t data_generation() const;

@@ -375,6 +375,75 @@ TEST(Crash, KilledAtEveryStageOfAnUpdate) {
   }
 }
 
+// A change of the file's last slot killed before its commit (stages 1 to 3)
+// comes back as the old record exactly, memo included; killed after it
+// (stage 4), as the new one. The setup file's only record is always the
+// last slot.
+TEST(Crash, AChangeOfTheLastSlotIsAllOrNothing) {
+  struct Case {
+    const FileDef* def;
+    const FieldDef* field;
+    int records;
+  };
+  const Case cases[] = {{&SET::DEF, &SET::COMPANY, 1}, {&PAY::DEF, &PAY::DESCRIPTION, 3}};
+  static int s_die_at = 0;
+  for (const Case& c : cases) {
+    for (int stage = 1; stage <= 4; ++stage) {
+      SCOPED_TRACE(std::string(c.def->file_name) + " stage " + std::to_string(stage));
+      TempDir dir;
+      Store store = test_store(dir.path());
+      Record before(*c.def), after(*c.def);
+      {
+        File f(store, *c.def);
+        create_and_share(f);
+        for (int i = 1; i <= c.records; ++i) {
+          f.rec.clear();
+          f.rec.set_text(*c.field, "OLD " + std::to_string(i));
+          if (c.def->memo_size) f.rec.memo() = "OLD MEMO";
+          ASSERT_TRUE(f.add().ok());
+        }
+        ASSERT_EQ(f.pointer(), c.records);
+        before = f.rec;
+      }
+      after = before;
+      after.set_text(*c.field, "NEW");
+      if (c.def->memo_size) after.memo() = "NEW MEMO, LONGER THAN THE OLD";
+      s_die_at = stage;
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        close_inherited();
+        Store s = test_store(dir.path());
+        File f(s, *c.def);
+        if (!f.share().ok() || !f.get(c.records).ok()) ::_exit(2);
+        f.rec = after;
+        g_update_stage_hook = [](int st) {
+          if (st == s_die_at) ::raise(SIGKILL);
+        };
+        (void)f.put();
+        ::_exit(1);
+      }
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      ASSERT_TRUE(WIFSIGNALED(st)) << "child exited " << WEXITSTATUS(st);
+      // The next start rebuilds, as start-up does.
+      File f(store, *c.def);
+      ASSERT_EQ(f.share().code(), kKeysMustBeRebuilt);
+      f.close();
+      const Status o = f.open();
+      ASSERT_TRUE(o.ok() || o == kKeysMustBeRebuilt) << store.error();
+      ASSERT_TRUE(f.build().ok()) << store.error();
+      f.close();
+      ASSERT_TRUE(f.share().ok()) << store.error();
+      EXPECT_EQ(f.records(), uint32_t(c.records));
+      ASSERT_TRUE(f.get(c.records).ok());
+      const Record& want = stage < 4 ? before : after;
+      EXPECT_TRUE(f.rec == want) << "got \"" << f.rec.text(*c.field) << "\" memo \"" << f.rec.memo() << "\"";
+      std::vector<std::string> problems;
+      EXPECT_TRUE(f.check(problems).ok()) << (problems.empty() ? "" : problems[0]);
+    }
+  }
+}
+
 TEST(Crash, KilledAtRandomMoments) {
   std::random_device rd;
   for (int round = 0; round < 6; ++round) {

@@ -79,8 +79,9 @@ struct List {
 
 struct Step {
   const char* keys;
-  const char* first;  // the first row's description after the keys
-  int bar;            // the bar's row after the keys
+  const char* first;             // the first row's description after the keys
+  int bar;                       // the bar's row after the keys
+  const char* last = nullptr;    // the fifth row's, when given
 };
 
 void play(List& l, const std::vector<Step>& steps) {
@@ -88,6 +89,9 @@ void play(List& l, const std::vector<Step>& steps) {
     l.vt.keys(s.keys).check([&l, s] {
       EXPECT_EQ(l.first(), s.first) << "after " << s.keys;
       EXPECT_EQ(l.bar(), s.bar) << "after " << s.keys;
+      if (s.last) {
+        EXPECT_EQ(l.rows()[4], s.last) << "after " << s.keys;
+      }
     });
   }
   l.vt.keys("Esc");
@@ -106,19 +110,19 @@ TEST(Browse, PagingAndScrollingOverTwelveRecords) {
     EXPECT_EQ(l.bar(), 1);
   });
   play(l, {
-              {"PgDn", "A06", 1},
-              {"PgDn", "A08", 1},  // two records follow: the last page, full
-              {"PgDn", "A08", 1},
-              {"CtrlPgUp", "A01", 1},
-              {"CtrlPgDn", "A08", 5},
-              {"Down", "A08", 5},  // the end: nothing happens
-              {"Up Up Up Up", "A08", 1},
-              {"Up", "A07", 1},    // scrolls down one line
-              {"PgUp", "A02", 1},
-              {"PgUp", "A01", 1},  // one record before: the first page
-              {"Up", "A01", 1},    // the start: nothing happens
-              {"Down Down Down Down", "A01", 5},
-              {"Down", "A02", 5},  // scrolls up one line
+              {"PgDn", "A06", 1, "A10"},
+              {"PgDn", "A08", 1, "A12"},  // two records follow: the last page, full
+              {"PgDn", "A08", 1, "A12"},
+              {"CtrlPgUp", "A01", 1, "A05"},
+              {"CtrlPgDn", "A08", 5, "A12"},
+              {"Down", "A08", 5, "A12"},  // the end: nothing happens
+              {"Up Up Up Up", "A08", 1, "A12"},
+              {"Up", "A07", 1, "A11"},    // scrolls down one line
+              {"PgUp", "A02", 1, "A06"},
+              {"PgUp", "A01", 1, "A05"},  // one record before: the first page, full
+              {"Up", "A01", 1, "A05"},    // the start: nothing happens
+              {"Down Down Down Down", "A01", 5, "A05"},
+              {"Down", "A02", 5, "A06"},  // scrolls up one line
           });
 }
 
@@ -218,6 +222,15 @@ TEST(Browse, SelectionModeOpensAtAKeyValueAndEscReturnsNothing) {
   l.vt.check([&] {
     EXPECT_EQ(l.first(), "A04");
     EXPECT_EQ(l.bar(), 1);
+  }).keys("Esc");
+  l.run();
+  // Near the end the page is completed with records before the key value;
+  // the bar stays on the first record at it.
+  l.PAY.rec.clear();
+  l.PAY.rec.set_text(PAY::DESCRIPTION, "A115");
+  l.vt.check([&] {
+    EXPECT_EQ(l.first(), "A08");
+    EXPECT_EQ(l.bar(), 5);
   }).keys("Esc");
   l.run();
   EXPECT_EQ(l.g.RequestCode, 4);
@@ -358,6 +371,25 @@ TEST(Browse, ALimitListsOneKeyValue) {
   run_browse(l.ui, l.g, deposit);
 }
 
+// The limit's value is compared as the key compares it: a payment flagged
+// "n" is listed among the "N" ones.
+TEST(Browse, ALimitTakesInValuesTheKeyFilesAsEqual) {
+  List l;
+  l.add("A1", 100, "N");
+  l.add("A2", 100, "n");
+  l.add("A3", 100, "N");
+  l.add("A4", 100, "O");
+  BrowseTable t = l.table;
+  const BrowseTable deposit{.file = l.PAY, .key = PAY::BY_DEPOSITED, .screen = List::screen, .first_row = 3,
+                            .rows = 5, .bar_col = 2, .bar_width = 30, .columns = t.columns, .locator = t.locator,
+                            .form = t.form, .limit = [](Record& r) { r.set_text(PAY::DEPOSITED, "N"); }};
+  l.vt.check([&] { EXPECT_EQ(l.rows(), (std::vector<std::string>{"A1", "A2", "A3", "", ""})); })
+      .keys("Down Down Down")
+      .check([&] { EXPECT_EQ(l.bar(), 3); })
+      .keys("Esc");
+  run_browse(l.ui, l.g, deposit);
+}
+
 TEST(Browse, AFilterReadsButDoesNotList) {
   List l;
   l.add("A1", 100);
@@ -365,6 +397,27 @@ TEST(Browse, AFilterReadsButDoesNotList) {
   l.add("A3", 300);
   l.table.filter = [&] { return l.PAY.rec.number(PAY::CASH) != 0; };
   l.vt.check([&] { EXPECT_EQ(l.rows(), (std::vector<std::string>{"A1", "A3", "", "", ""})); }).keys("Esc");
+  l.run();
+}
+
+// A column may show what a look-up made when the entry was built: here a
+// word per description looked up in a table of its own.
+TEST(Browse, EachEntryLooksUpWhatItsColumnsShow) {
+  List l;
+  l.add("A1");
+  l.add("A2");
+  l.add("A3");
+  std::string word;
+  l.table.columns.push_back({.col = 24, .picture = "S5", .value = Var(word)});
+  l.table.each_entry = [&] {
+    const std::string d = l.PAY.rec.text(PAY::DESCRIPTION);
+    word = d == "A1" ? "ONE" : d == "A3" ? "THREE" : "";  // A2: none, blank
+  };
+  l.vt.check([&] {
+    EXPECT_EQ(l.vt.text(3, 24, 5), "ONE  ");
+    EXPECT_EQ(l.vt.text(4, 24, 5), "     ");
+    EXPECT_EQ(l.vt.text(5, 24, 5), "THREE");
+  }).keys("Esc");
   l.run();
 }
 

@@ -26,7 +26,9 @@ TEST(MenuMove, TableOfMoves) {
   };
   const Case cases[] = {
       {0, "Down", 1},   {1, "Down", 2},  {2, "Down", 6},  {6, "Down", 6},   // nothing below QUIT
+      {3, "Down", 4},   {4, "Down", 5},  {5, "Down", 6},                    // down the right column
       {2, "Up", 1},     {0, "Up", 0},    {6, "Up", 2},                      // nearest row, then nearest column
+      {5, "Up", 4},     {4, "Up", 3},    {3, "Up", 3},
       {1, "Right", 4},  {2, "Right", 5}, {4, "Left", 1},  {5, "Left", 2},   // same row first
       {0, "Left", 0},   {3, "Right", 5}, {6, "Right", 5}, {6, "Left", 2},
       {0, "Tab", 1},    {6, "Tab", 0},   {0, "ShiftTab", 6},                // wrapping

@@ -129,6 +129,10 @@ TEST(Picture, ReadsTypedText) {
       {"D", "7/4/95", *day_number(1995, 7, 4)},
       {"D", "070495", *day_number(1995, 7, 4)},
       {"D", "12/12/26", *day_number(2026, 12, 12)},
+      {"D", "01/01/49", *day_number(2049, 1, 1)},  // 00..49 are 20YY
+      {"D", "01/01/50", *day_number(1950, 1, 1)},  // 50..99 are 19YY
+      {"D", "123149", *day_number(2049, 12, 31)},
+      {"D", "010150", *day_number(1950, 1, 1)},
       {"D", "", 0},
       {"D", "02/30/95", std::nullopt},
       {"D", "13/01/95", std::nullopt},
