@@ -152,6 +152,7 @@ void File::close() {
 
 void File::close_files() {
   if (batch_) rollback_batch(false).ignore();
+  frozen_ = false;
   keys_.close();
   if (dat_fd_ >= 0) ::close(dat_fd_);  // drops every lock of this handle
   if (mem_fd_ >= 0) ::close(mem_fd_);
@@ -1345,6 +1346,95 @@ Status File::key_order(const KeyDef& k, std::vector<uint32_t>& positions) {
     if (positions.size() > keys_.entries(ki)) return finish(kKeysMustBeRebuilt);
   }
   return finish(keys_.damaged() ? kKeysMustBeRebuilt : kOk);
+}
+
+// ---- Backups ------------------------------------------------------------------------
+
+Status File::freeze() {
+  if (!is_open()) return finish(kFileNotOpen);
+  if (frozen_) return finish(kOk);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (keys_ok_) {
+      // Put back an update a dead process left unfinished, first.
+      Lock lock(*this, false);
+      if (Status s = prepare_read(lock); !s.ok()) return finish(s);
+    }
+    if (!ofd_lock(dat_fd_, F_RDLCK, kLockStructure, 1, true)) return finish(kIoError);
+    frozen_ = true;
+    if (!keys_ok_) return finish(kOk);
+    if (Status s = keys_.refresh(); !s.ok()) {
+      thaw();
+      return finish(s);
+    }
+    if (!keys_.dirty()) return finish(kOk);
+    thaw();  // a writer died just now: repair and try again
+  }
+  return finish(kKeysMustBeRebuilt);
+}
+
+void File::thaw() {
+  if (frozen_ && dat_fd_ >= 0) ofd_lock(dat_fd_, F_UNLCK, kLockStructure, 1, false);
+  frozen_ = false;
+}
+
+namespace {
+
+// Copies all of `from` into a new file `to` and forces it to disk.
+Status copy_file(int from, const std::string& to) {
+  struct stat st;
+  if (::fstat(from, &st) != 0) return errno_to_err(errno);
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) return errno_to_err(errno);
+  Status s = kOk;
+  off_t in_off = 0, out_off = 0;
+  while (s.ok() && in_off < st.st_size) {
+    const ssize_t n = ::copy_file_range(from, &in_off, out, &out_off, size_t(st.st_size - in_off), 0);
+    if (n > 0) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
+      // No kernel copy between these files: by hand.
+      std::vector<uint8_t> buf(size_t(1) << 20);
+      while (s.ok() && in_off < st.st_size) {
+        const size_t k = size_t(std::min<off_t>(off_t(buf.size()), st.st_size - in_off));
+        s = read_all(from, buf.data(), k, long(in_off));
+        if (s.ok()) s = write_all(out, buf.data(), k, long(out_off));
+        in_off += off_t(k), out_off += off_t(k);
+      }
+      break;
+    }
+    s = errno_to_err(errno);
+  }
+  if (s.ok() && ::fdatasync(out) != 0) s = errno_to_err(errno);
+  if (::close(out) != 0 && s.ok()) s = errno_to_err(errno);
+  return s;
+}
+
+std::string base_name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+Status File::copy_to(const std::string& dest_dir, bool& keys_copied) {
+  keys_copied = false;
+  if (!frozen_) return finish(kFileNotOpen);
+  const std::string path = data_path(*store_, *def_);
+  if (Status s = copy_file(dat_fd_, dest_dir + "/" + base_name(path)); !s.ok()) return finish(s);
+  if (mem_fd_ >= 0) {
+    const std::string m = with_ext(path, ".MEM");
+    if (Status s = copy_file(mem_fd_, dest_dir + "/" + base_name(m)); !s.ok()) return finish(s);
+  }
+  if (keys_ok_) {
+    const std::string k = with_ext(path, ".KEY");
+    const int kfd = ::open(k.c_str(), O_RDONLY | O_CLOEXEC);
+    if (kfd < 0) return finish(errno_to_err(errno));
+    const Status s = copy_file(kfd, dest_dir + "/" + base_name(k));
+    ::close(kfd);
+    if (!s.ok()) return finish(s);
+    keys_copied = true;
+  }
+  return finish(kOk);
 }
 
 Status File::check(std::vector<std::string>& problems) {

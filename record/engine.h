@@ -191,6 +191,16 @@ class File {
   Status with_records(const std::function<Status(const RecordSource&)>& fn);
   // Record positions in the order of key `k`, read under one lock.
   Status key_order(const KeyDef& k, std::vector<uint32_t>& positions);
+  // Backups. freeze() takes the lock a reader takes and keeps it until
+  // thaw() or close(), so no station changes the file meanwhile (their
+  // updates wait); copy_to() then copies the data, key and memo file whole
+  // into `dest_dir`. Several files frozen together are one consistent
+  // state. No other operation on this File while it is frozen. With keys
+  // that must be rebuilt the key file is not copied (`keys_copied` false).
+  Status freeze();
+  void thaw();
+  Status copy_to(const std::string& dest_dir, bool& keys_copied);
+
   // Checks the data file's structure and every key against the records.
   Status check(std::vector<std::string>& problems);
 
@@ -256,6 +266,7 @@ class File {
   bool unsynced_ = false;           // writes since the last sync
   struct Batch;
   std::unique_ptr<Batch> batch_;    // the batch in progress, if any
+  bool frozen_ = false;             // freeze() holds the structure lock
 };
 
 }  // namespace brax

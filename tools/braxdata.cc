@@ -27,6 +27,8 @@ const char kUsage[] =
     "  check FILE                      verify FILE's keys and structure\n"
     "  rebuild FILE                    rebuild all keys of FILE\n"
     "  info FILE                       record count, record length, keys\n"
+    "  backup DEST                     copy every data file into DEST while stations work\n"
+    "  restore SRC                     put the backup in SRC back (no station running)\n"
     "  demo DIR                        make a complete demo shop in DIR\n"
     "FILE is a data file name such as PAYMENTS.DAT (any case). Works in the current\n"
     "directory unless -C DIR is given; CSV and -o paths are taken from where the\n"
@@ -63,7 +65,7 @@ std::string find_help_file(const char* argv0) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string dir = ".";
-  static const char* const kCommands[] = {"import", "export", "check", "rebuild", "info", "demo"};
+  static const char* const kCommands[] = {"import", "export", "check", "rebuild", "info", "backup", "restore", "demo"};
   auto is_command = [](const std::string& a) {
     return std::find(std::begin(kCommands), std::end(kCommands), a) != std::end(kCommands);
   };
@@ -91,6 +93,14 @@ int main(int argc, char** argv) {
     if (args.size() < 2) return usage("demo needs a directory: demo DIR");
     if (args.size() > 2) return usage("demo takes one directory; what is " + args[2] + "?");
     rc = brax::make_demo_shop(args[1], find_help_file(argv[0]), msg);
+    std::fputs(msg.c_str(), stderr);
+    return rc;
+  }
+  if (cmd == "backup" || cmd == "restore") {
+    if (args.size() < 2) return usage(cmd + " needs a directory: " + cmd + " DIR");
+    if (args.size() > 2) return usage(cmd + " takes one directory; what is " + args[2] + "?");
+    brax::Store store(dir);
+    rc = cmd == "backup" ? brax::backup_dir(store, args[1], msg) : brax::restore_dir(store, args[1], msg);
     std::fputs(msg.c_str(), stderr);
     return rc;
   }

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "record/catalogue.h"
@@ -505,6 +506,199 @@ int rebuild_file(Store& store, const FileDef& def, std::string& msg) {
     return 1;
   }
   msg += std::string(def.file_name) + ": keys rebuilt over " + count_of(f.records(), "record") + "\n";
+  return 0;
+}
+
+namespace {
+
+std::string stem_of(const FileDef& def) { return std::filesystem::path(def.file_name).stem().string(); }
+
+// Moves the files of `def` from directory `from` into `to`: memo and keys
+// first, the data file last.
+bool move_files_in(const FileDef& def, const std::string& from, const std::string& to, std::string& msg) {
+  namespace fs = std::filesystem;
+  const std::string base = stem_of(def);
+  for (const char* ext : {".MEM", ".KEY", ".DAT"}) {
+    std::error_code ec;
+    const fs::path src = fs::path(from) / (base + ext);
+    if (!fs::exists(src, ec)) continue;
+    fs::rename(src, fs::path(to) / (base + ext), ec);
+    if (ec) {
+      msg += "cannot move " + base + ext + " into " + to + ": " + ec.message() + "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+void sync_directory(const std::string& dir) {
+  if (const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Checks every data file found in `dir`; appends findings to `msg`.
+// Returns the number of files checked, -1 when one is not sound.
+int check_all(const Store& like, const std::string& dir, std::string& msg) {
+  Store st(dir);
+  st.set_owner_password(like.owner_password());
+  st.kdf_iterations = like.kdf_iterations;
+  int n = 0;
+  bool bad = false;
+  std::error_code ec;
+  for (const FileDef* def : all_files()) {
+    if (!std::filesystem::exists(st.path_of(def->file_name), ec)) continue;
+    File f(st, *def);
+    std::vector<std::string> problems;
+    Status s = f.share();
+    if (s.ok()) s = f.check(problems);
+    if (!s.ok() || !problems.empty()) {
+      msg += std::string(def->file_name) + ": " + (problems.empty() ? st.error() : problems.front()) + "\n";
+      bad = true;
+    }
+    ++n;
+  }
+  return bad ? -1 : n;
+}
+
+}  // namespace
+
+int backup_dir(Store& store, const std::string& dest, std::string& msg) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(dest, ec);
+  if (!fs::is_directory(dest, ec)) {
+    msg += "cannot make the directory " + dest + "\n";
+    return 1;
+  }
+  if (fs::equivalent(dest, store.dir().empty() ? "." : store.dir(), ec)) {
+    msg += "the backup must go to another directory than the data\n";
+    return 1;
+  }
+  sweep_work_dirs(dest);
+  WorkDir work;
+  if (!work.make(dest)) {
+    msg += "cannot make a work directory in " + dest + ": " + std::strerror(errno) + "\n";
+    return 1;
+  }
+  // Every data file opened as a station would and held with a reader's
+  // lock, all at once: the copies are one state of the shop's data.
+  std::vector<std::unique_ptr<File>> files;
+  for (const FileDef* def : all_files()) {
+    if (!fs::exists(store.path_of(def->file_name), ec)) continue;
+    auto f = std::make_unique<File>(store, *def);
+    store.lockwait(60);
+    Status s = f->share();
+    store.lockwait(-1);
+    if (!s.ok() && s != kKeysMustBeRebuilt) {
+      msg += std::string("cannot open ") + def->file_name + ": " + store.error() + "\n";
+      return 1;
+    }
+    files.push_back(std::move(f));
+  }
+  if (files.empty()) {
+    msg += "no data files in " + store.dir() + "\n";
+    return 1;
+  }
+  const auto frozen_at = std::chrono::steady_clock::now();
+  for (auto& f : files)
+    if (!f->freeze().ok()) {
+      msg += std::string("cannot lock ") + f->def().file_name + ": " + store.error() + "\n";
+      return 1;
+    }
+  for (auto& f : files) {
+    bool keys = false;
+    if (!f->copy_to(work.path(), keys).ok()) {
+      msg += std::string("cannot copy ") + f->def().file_name + " to " + dest + ": " + store.error() + "\n";
+      return 1;
+    }
+    if (!keys) msg += std::string("note: the keys of ") + f->def().file_name + " must be rebuilt; copied without them\n";
+  }
+  for (auto& f : files) f->close();  // stations go on
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - frozen_at).count();
+  // Check the copies (keys that were not copied are built here).
+  for (auto& f : files) {
+    if (fs::exists(fs::path(work.path()) / (stem_of(f->def()) + ".KEY"), ec)) continue;
+    Store st(work.path());
+    st.set_owner_password(store.owner_password());
+    st.kdf_iterations = store.kdf_iterations;
+    std::string m;
+    if (int rc = rebuild_file(st, f->def(), m)) {
+      msg += m;
+      return rc;
+    }
+  }
+  std::string found;
+  const int checked = check_all(store, work.path(), found);
+  if (checked < 0) {
+    msg += "the copy did not pass its check, the backup in " + dest + " was not changed:\n" + found;
+    return 1;
+  }
+  for (auto& f : files)
+    if (!move_files_in(f->def(), work.path(), dest, msg)) return 1;
+  sync_directory(dest);
+  char secs[32];
+  std::snprintf(secs, sizeof secs, "%.1f", waited);
+  msg += std::to_string(checked) + " data files backed up to " + dest + " and checked (changes at the stations waited " +
+         secs + " s for the copy)\n";
+  return 0;
+}
+
+int restore_dir(Store& store, const std::string& src, std::string& msg) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(src, ec)) {
+    msg += src + " is not a directory\n";
+    return 1;
+  }
+  std::string found;
+  const int checked = check_all(store, src, found);
+  if (checked <= 0) {
+    msg += checked == 0 ? "no data files in " + src + "\n" : "the backup in " + src + " is not sound, nothing was restored:\n" + found;
+    return 1;
+  }
+  // No station may have any of the files open: each is held alone until
+  // its backup has replaced it.
+  std::vector<std::unique_ptr<File>> held;
+  std::vector<const FileDef*> defs;
+  for (const FileDef* def : all_files()) {
+    if (!fs::exists(fs::path(src) / def->file_name, ec)) continue;
+    defs.push_back(def);
+    if (!fs::exists(store.path_of(def->file_name), ec)) continue;
+    auto f = std::make_unique<File>(store, *def);
+    store.lockwait(2);
+    const Status s = f->open();
+    store.lockwait(-1);
+    if (s == kFileLocked) {
+      msg += std::string(def->file_name) + " is open at a station; stop every station and try again. Nothing was restored\n";
+      return 1;
+    }
+    held.push_back(std::move(f));  // other errors: the file is replaced anyway
+  }
+  sweep_work_dirs(store.dir());
+  WorkDir work;
+  if (!work.make(store.dir())) {
+    msg += "cannot make a work directory in " + store.dir() + ": " + std::strerror(errno) + "\n";
+    return 1;
+  }
+  for (const FileDef* def : defs)
+    for (const char* ext : {".DAT", ".KEY", ".MEM"}) {
+      const fs::path from = fs::path(src) / (stem_of(*def) + ext);
+      if (!fs::exists(from, ec)) continue;
+      fs::copy_file(from, fs::path(work.path()) / from.filename(), fs::copy_options::overwrite_existing, ec);
+      if (ec) {
+        msg += "cannot copy " + from.string() + ": " + ec.message() + ". Nothing was restored\n";
+        return 1;
+      }
+    }
+  for (const FileDef* def : defs) {
+    // A key file from before stays out of the way of the restored data.
+    fs::remove(fs::path(store.path_of(stem_of(*def) + ".KEY")), ec);
+    if (!move_files_in(*def, work.path(), store.dir().empty() ? "." : store.dir(), msg)) return 1;
+  }
+  sync_directory(store.dir().empty() ? "." : store.dir());
+  msg += std::to_string(defs.size()) + " data files restored from " + src + "\n";
   return 0;
 }
 

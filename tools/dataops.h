@@ -32,6 +32,16 @@ int check_file(Store& store, const FileDef& def, std::string& msg);
 // Rebuilds all keys of the file.
 int rebuild_file(Store& store, const FileDef& def, std::string& msg);
 
+// Copies every data file of the directory (data, keys, memo) into `dest`
+// while stations go on working: all files held at once with a reader's
+// lock, so the copy is one consistent state; the copy is checked before it
+// replaces what `dest` held.
+int backup_dir(Store& store, const std::string& dest, std::string& msg);
+
+// Puts the backup in `src` back: refused while any station has one of its
+// files open, and when the backup does not pass its check.
+int restore_dir(Store& store, const std::string& src, std::string& msg);
+
 // Record count, record length, keys and their components.
 int file_info(Store& store, const FileDef& def, std::string& out, std::string& msg);
 
