@@ -17,6 +17,7 @@
 #include "record/crypto.h"
 #include "record/format.h"
 #include "record/keycode.h"
+#include "record/shared_dir.h"
 
 namespace brax {
 
@@ -151,6 +152,20 @@ void File::close_files() {
   held_pos_ = 0;
 }
 
+Status File::denied(Status s, const std::string& path, int err) {
+  if (s == kAccessDenied) detail_ = access_advice(path, err);
+  return s;
+}
+
+// A key file that failed to open or build with kAccessDenied: why, as the
+// file stands now.
+namespace {
+int key_access_errno(const std::string& kpath) {
+  if (::access(kpath.c_str(), R_OK | W_OK) != 0) return errno == ENOENT ? EACCES : errno;
+  return EACCES;
+}
+}  // namespace
+
 Status File::open() { return finish(open_mode(true)); }
 Status File::share() { return finish(open_mode(false)); }
 
@@ -163,7 +178,10 @@ Status File::open_mode(bool exclusive) {
   if (is_open()) close();
   const std::string path = data_path(*store_, *def_);
   dat_fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (dat_fd_ < 0) return errno_to_err(errno);
+  if (dat_fd_ < 0) {
+    const int e = errno;
+    return denied(errno_to_err(e), path, e);
+  }
   auto fail = [&](Status s) {
     close_files();
     return s;
@@ -199,15 +217,21 @@ Status File::open_mode(bool exclusive) {
     cipher_key_ = ck.enc;
   }
   if (def_->memo_size) {
-    mem_fd_ = ::open(with_ext(path, ".MEM").c_str(), O_RDWR | O_CLOEXEC);
-    if (mem_fd_ < 0) return fail(errno == ENOENT ? Status(kMemoNotFound) : Status(errno_to_err(errno)));
+    const std::string mpath = with_ext(path, ".MEM");
+    mem_fd_ = ::open(mpath.c_str(), O_RDWR | O_CLOEXEC);
+    if (mem_fd_ < 0) {
+      const int e = errno;
+      return fail(e == ENOENT ? Status(kMemoNotFound) : denied(errno_to_err(e), mpath, e));
+    }
     uint8_t mh[24];
     if (!read_all(mem_fd_, mh, sizeof mh, 0).ok() || std::memcmp(mh, kMemoMagic, 8) != 0 ||
         ld32(mh + 12) != def_->memo_size || ld64(mh + 16) != def_->layout_hash())
       return fail(kInvalidDataFile);
   }
   mode_ = exclusive ? Mode::Exclusive : Mode::Shared;
-  Status ks = keys_.open(with_ext(path, ".KEY"), def_->layout_hash(), entry_sizes_);
+  const std::string kpath = with_ext(path, ".KEY");
+  Status ks = keys_.open(kpath, def_->layout_hash(), entry_sizes_);
+  if (ks == kAccessDenied) return fail(denied(ks, kpath, key_access_errno(kpath)));
   if (ks.ok() && (keys_.dirty() || keys_.data_generation() != ld64(h + 48))) ks = kKeysMustBeRebuilt;
   if (undo_pending) ks = kKeysMustBeRebuilt;
   if (!ks.ok()) {
@@ -223,8 +247,11 @@ Status File::create() {
   if (!store_->may_create(*def_)) return finish(kNoCreateAttribute);
   if (is_open()) close();
   const std::string path = data_path(*store_, *def_);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return finish(errno_to_err(errno));
+  const int fd = open_station_file(path, O_RDWR);
+  if (fd < 0) {
+    const int e = errno;
+    return finish(denied(errno_to_err(e), path, e));
+  }
   dat_fd_ = fd;
   auto fail = [&](Status s) {
     close_files();
@@ -260,8 +287,12 @@ Status File::create() {
   st32(h + 56, crc32(h, 56));
   if (Status s = write_all(fd, h, kDataHeaderSize, 0); !s.ok()) return fail(s);
   if (def_->memo_size) {
-    const int mfd = ::open(with_ext(path, ".MEM").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (mfd < 0) return fail(errno_to_err(errno));
+    const std::string mpath = with_ext(path, ".MEM");
+    const int mfd = open_station_file(mpath, O_RDWR | O_TRUNC);
+    if (mfd < 0) {
+      const int e = errno;
+      return fail(denied(errno_to_err(e), mpath, e));
+    }
     uint8_t mh[kMemoHeaderSize] = {};
     std::memcpy(mh, kMemoMagic, 8);
     st32(mh + 8, kVersion);
@@ -276,7 +307,8 @@ Status File::create() {
   ::unlink(kpath.c_str());
   KeyFile kf;
   std::vector<std::string> none(def_->keys.size());
-  if (Status s = kf.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, none); !s.ok()) return fail(s);
+  if (Status s = kf.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, none); !s.ok())
+    return fail(denied(s, kpath, key_access_errno(kpath)));
   if (::fdatasync(fd) != 0) return fail(errno_to_err(errno));
   close();
   return finish(kOk);
@@ -574,7 +606,8 @@ Status File::rebuild_keys(bool in_place) {
     // is simply written anew.
     if (!keys_.open(kpath, def_->layout_hash(), entry_sizes_).ok()) keys_.close();
   }
-  if (Status s = keys_.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, flat); !s.ok()) return s;
+  if (Status s = keys_.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, flat); !s.ok())
+    return denied(s, kpath, key_access_errno(kpath));
   if (::fdatasync(dat_fd_) != 0) return errno_to_err(errno);
   keys_ok_ = true;
   seq_.kgen = 0;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record/keyfile.h"
@@ -46,8 +47,12 @@ class Store {
   // The error state of the last file operation.
   int errorcode() const { return err_; }
   std::string error() const { return error_text(err_); }
-  Status set_error(Status s) {
+  // What to change when the last operation failed on a file the station
+  // may not write (which file, and the commands), else "".
+  const std::string& error_detail() const { return detail_; }
+  Status set_error(Status s, std::string detail = {}) {
     err_ = s.code();
+    detail_ = s.ok() ? std::string() : std::move(detail);
     return s;
   }
 
@@ -77,6 +82,7 @@ class Store {
  private:
   std::string dir_;
   int err_ = 0;
+  std::string detail_;  // see error_detail()
   double lock_wait_ = kDefaultLockWait;
   bool restrict_ = false;
   std::vector<const FileDef*> creatable_;
@@ -183,7 +189,10 @@ class File {
   class Lock;
   friend class Lock;
 
-  Status finish(Status s) { return store_->set_error(s); }
+  Status finish(Status s) { return store_->set_error(s, std::exchange(detail_, {})); }
+  // `s` from opening or creating `path`; an access problem notes what to
+  // change for the error state's detail.
+  Status denied(Status s, const std::string& path, int err);
   Status open_mode(bool exclusive);
   Status read_header();
   Status write_header();
@@ -226,6 +235,7 @@ class File {
   double hold_wait_ = -1;           // seconds the armed hold may wait (-1: lock wait)
   uint32_t held_pos_ = 0;           // record this station holds, 0 = none
   bool unsynced_ = false;           // writes since the last sync
+  std::string detail_;              // the next error's detail (Store::error_detail)
 };
 
 }  // namespace brax

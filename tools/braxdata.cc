@@ -1,5 +1,7 @@
 // braxdata: the data tool. Brings a shop's data in and out of the record
 // files as CSV, checks and rebuilds keys, and makes a demo shop.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "record/catalogue.h"
+#include "record/shared_dir.h"
 #include "tools/dataops.h"
 
 namespace {
@@ -59,6 +62,18 @@ std::string find_help_file(const char* argv0) {
   return "";
 }
 
+// The directory itself, or the nearest one above it that exists (a demo
+// shop's directory may not be made yet).
+std::string existing_dir(std::string dir) {
+  struct stat st;
+  while (::stat(dir.c_str(), &st) != 0) {
+    const size_t slash = dir.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    dir = slash == 0 ? "/" : dir.substr(0, slash);
+  }
+  return dir;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +87,13 @@ int main(int argc, char** argv) {
   const std::string cmd = args[0];
   std::string msg;
   int rc = 0;
+  // Stations of several hosts on one network folder would damage it, and
+  // so would this tool beside them.
+  if (const std::string refusal = brax::check_data_dir(cmd == "demo" && args.size() == 2 ? existing_dir(args[1]) : dir);
+      !refusal.empty()) {
+    std::fprintf(stderr, "braxdata: %s\n", refusal.c_str());
+    return 1;
+  }
   if (cmd == "demo") {
     if (args.size() != 2) return usage("demo takes one directory");
     rc = brax::make_demo_shop(args[1], find_help_file(argv[0]), msg);
@@ -112,7 +134,12 @@ int main(int argc, char** argv) {
     std::string out;
     rc = brax::export_csv(store, *def, key, out, msg);
     if (rc == 0) {
-      FILE* fp = out_path.empty() ? stdout : std::fopen(out_path.c_str(), "wb");
+      // An export holds personal data: made like the shop's own files.
+      FILE* fp = stdout;
+      if (!out_path.empty()) {
+        const int fd = brax::open_station_file(out_path, O_WRONLY | O_TRUNC);
+        fp = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+      }
       if (!fp || std::fwrite(out.data(), 1, out.size(), fp) != out.size() || (fp != stdout && std::fclose(fp) != 0)) {
         std::fprintf(stderr, "braxdata: cannot write %s: %s\n", out_path.empty() ? "standard output" : out_path.c_str(),
                      std::strerror(errno));

@@ -10,6 +10,7 @@
 
 #include "record/catalogue.h"
 #include "record/keycode.h"
+#include "record/shared_dir.h"
 #include "tools/csv.h"
 #include "tools/fieldtext.h"
 
@@ -21,6 +22,13 @@ bool single_record_file(const FileDef& d) { return &d == &SET::DEF || &d == &INV
 
 std::string key_label(const FileDef& d, const KeyDef& k) { return std::string(d.prefix) + ":" + k.name; }
 
+// The last error, and for a file the user may not write, which file and
+// what to change.
+std::string error_and_detail(const Store& store) {
+  const std::string& d = store.error_detail();
+  return d.empty() ? store.error() : store.error() + "\n" + d;
+}
+
 // Opens the file for this station alone, creating it when missing and
 // rebuilding keys that need it.
 int open_alone(Store& store, File& f, bool create, std::string& msg) {
@@ -30,14 +38,14 @@ int open_alone(Store& store, File& f, bool create, std::string& msg) {
   store.lockwait(-1);
   if (s == kFileNotFound && create) {
     if (!f.create().ok()) {
-      msg += "cannot create " + name + ": " + store.error() + "\n";
+      msg += "cannot create " + name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     s = f.open();
   }
   if (s == kKeysMustBeRebuilt) {
     if (!f.build().ok()) {
-      msg += "cannot rebuild the keys of " + name + ": " + store.error() + "\n";
+      msg += "cannot rebuild the keys of " + name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     s = kOk;
@@ -47,7 +55,7 @@ int open_alone(Store& store, File& f, bool create, std::string& msg) {
     return 1;
   }
   if (!s.ok()) {
-    msg += "cannot open " + name + ": " + store.error() + "\n";
+    msg += "cannot open " + name + ": " + error_and_detail(store) + "\n";
     return 1;
   }
   return 0;
@@ -62,7 +70,7 @@ int open_shared(Store& store, File& f, std::string& msg) {
   else if (s == kFileNotFound)
     msg += name + " does not exist in " + store.dir() + "\n";
   else
-    msg += "cannot open " + name + ": " + store.error() + "\n";
+    msg += "cannot open " + name + ": " + error_and_detail(store) + "\n";
   return 1;
 }
 
@@ -172,7 +180,7 @@ int import_csv(Store& store, const FileDef& def, std::string_view text, bool rep
         return true;
       });
       if (!s.ok()) {
-        msg += std::string("cannot read ") + def.file_name + ": " + store.error() + "\n";
+        msg += std::string("cannot read ") + def.file_name + ": " + error_and_detail(store) + "\n";
         return 1;
       }
     }
@@ -206,7 +214,7 @@ int import_csv(Store& store, const FileDef& def, std::string_view text, bool rep
     f.rec = want;
     const Status s = got.ok() ? f.put() : f.add();
     if (!s.ok()) {
-      msg += std::string("cannot write ") + def.file_name + ": " + store.error() + "\n";
+      msg += std::string("cannot write ") + def.file_name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     msg += "1 record written to " + std::string(def.file_name) + "\n";
@@ -221,7 +229,7 @@ int import_csv(Store& store, const FileDef& def, std::string_view text, bool rep
     std::vector<std::string>().swap(memos);
     if (s.ok()) s = f.build();
     if (!s.ok()) {
-      msg += std::string("cannot write ") + def.file_name + ": " + store.error() + "\n";
+      msg += std::string("cannot write ") + def.file_name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     msg += std::to_string(n) + " records added to " + def.file_name + "\n";
@@ -235,6 +243,7 @@ int import_csv(Store& store, const FileDef& def, std::string_view text, bool rep
     msg += "cannot make a work directory in " + store.dir() + "\n";
     return 1;
   }
+  adopt_group(tmpl, store.dir());  // the new files are the shop's group's
   namespace fs = std::filesystem;
   auto cleanup = [&] {
     std::error_code ec;
@@ -252,7 +261,7 @@ int import_csv(Store& store, const FileDef& def, std::string_view text, bool rep
     std::vector<std::string>().swap(memos);
     if (s.ok()) s = nf.build();
     if (!s.ok()) {
-      msg += std::string("cannot write ") + def.file_name + ": " + tmp.error() + "\n";
+      msg += std::string("cannot write ") + def.file_name + ": " + error_and_detail(tmp) + "\n";
       cleanup();
       return 1;
     }
@@ -383,11 +392,11 @@ int rebuild_file(Store& store, const FileDef& def, std::string& msg) {
     return 1;
   }
   if (!s.ok() && s != kKeysMustBeRebuilt) {
-    msg += std::string("cannot open ") + def.file_name + ": " + store.error() + "\n";
+    msg += std::string("cannot open ") + def.file_name + ": " + error_and_detail(store) + "\n";
     return 1;
   }
   if (!f.build().ok()) {
-    msg += std::string("cannot rebuild ") + def.file_name + ": " + store.error() + "\n";
+    msg += std::string("cannot rebuild ") + def.file_name + ": " + error_and_detail(store) + "\n";
     return 1;
   }
   msg += std::string(def.file_name) + ": keys rebuilt over " + std::to_string(f.records()) + " records\n";
