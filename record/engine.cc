@@ -436,8 +436,16 @@ Status File::commit_update() {
   stage(4);
   keys_.set_dirty(false, ld64(h + 48));
   unsynced_ = true;
-  if (store_->sync_writes) return sync();
   return kOk;
+}
+
+// After a commit: lets the other stations go on, then (unless writes are
+// deferred) waits for the disk. Flushing outside the structure lock keeps
+// readers and other writers from queueing behind this station's flush, and
+// the flushes of several stations overlap on the disk.
+Status File::sync_after_commit(Lock& lock) {
+  lock.unlock();
+  return store_->sync_writes ? sync() : kOk;
 }
 
 Status File::sync() {
@@ -1025,7 +1033,7 @@ Status File::add() {
   st32(h + 36, ld32(h + 36) + 1);
   if (Status s = commit_update(); !s.ok()) return finish(s);
   last_pos_ = pos;
-  return finish(kOk);
+  return finish(sync_after_commit(lock));
 }
 
 Status File::put() {
@@ -1055,7 +1063,7 @@ Status File::put() {
   stage(3);
   if (Status s = commit_update(); !s.ok()) return finish(s);
   if (held_pos_ == pos) release();
-  return finish(kOk);
+  return finish(sync_after_commit(lock));
 }
 
 Status File::remove() {
@@ -1082,7 +1090,7 @@ Status File::remove() {
   st32(h + 36, ld32(h + 36) - 1);
   if (Status s = commit_update(); !s.ok()) return finish(s);
   if (held_pos_ == pos) release();
-  return finish(kOk);
+  return finish(sync_after_commit(lock));
 }
 
 // ---- Holds and duplicates ---------------------------------------------------------------

@@ -205,6 +205,7 @@ class File {
   Status write_slot(uint32_t pos, const uint8_t* rec, const std::string* memo, uint8_t state, uint32_t next_free);
   Status begin_update(uint32_t pos);
   Status commit_update();
+  Status sync_after_commit(Lock& lock);
   Status sync();
   Status entries_for(std::span<const uint8_t> rec, uint32_t pos, std::vector<std::optional<std::string>>& out);
   Status unique_clash(const std::vector<std::optional<std::string>>& entries, uint32_t own_pos);
