@@ -65,6 +65,14 @@ std::string shown_dir(const std::string& dir) {
   return dir;
 }
 
+// The commands that give file `name` (as `fs` describes it) the directory's
+// group `dir_gid` and group write.
+std::string remedy(const struct stat& fs, gid_t dir_gid, const std::string& name) {
+  std::string r;
+  if (fs.st_gid != dir_gid) r = "chgrp " + group_name(dir_gid) + " " + name + "; ";
+  return r + "chmod 660 " + name;
+}
+
 }  // namespace
 
 int open_station_file(const std::string& path, int flags) {
@@ -114,8 +122,8 @@ std::string access_advice(const std::string& path, int err) {
   struct stat fs;
   if (::stat(path.c_str(), &fs) == 0) {
     out += name + " in " + where + " is not writable for " + me + " (owner " + user_name(fs.st_uid) + ", group " +
-           group_name(fs.st_gid) + ", mode " + octal(fs.st_mode) + "). As " + user_name(fs.st_uid) +
-           " or root: chgrp " + group + " " + name + "; chmod 660 " + name;
+           group_name(fs.st_gid) + ", mode " + octal(fs.st_mode) + "). As " + user_name(fs.st_uid) + " or root: " +
+           remedy(fs, ds.st_gid, name);
   } else if (have_dir) {
     out += me + " may not create files in " + where + " (owner " + user_name(ds.st_uid) + ", group " + group +
            ", mode " + octal(ds.st_mode) + "). As root: chgrp " + group + " " + where + "; chmod 2770 " + where;
@@ -130,8 +138,8 @@ std::string access_advice_brief(const std::string& path, int err) {
   struct stat fs, ds;
   if (::stat(path.c_str(), &fs) != 0 || ::stat(dir_of(path).c_str(), &ds) != 0) return {};
   const std::string name = base_of(path);
-  return "owner " + user_name(fs.st_uid) + ", group " + group_name(fs.st_gid) + ", mode " + octal(fs.st_mode) +
-         ": chgrp " + group_name(ds.st_gid) + " " + name + "; chmod 660 " + name;
+  return "owner " + user_name(fs.st_uid) + ", group " + group_name(fs.st_gid) + ", mode " + octal(fs.st_mode) + ": " +
+         remedy(fs, ds.st_gid, name);
 }
 
 const char* network_fs_name(int64_t f_type) {

@@ -678,8 +678,15 @@ TEST_P(Users, AFileAStationCannotWriteIsNamedWithTheRemedy) {
   std::tie(rc, out) = run_as(kBob, [&](std::string& o) { return start_pelvoran(dir.path(), o); });
   EXPECT_EQ(rc, 1);
   EXPECT_EQ(out.rfind("Cannot Share PAYMENTS.DAT - Error: ACCESS DENIED\nPAYMENTS.KEY in ", 0), 0u) << out;
-  EXPECT_NE(out.find("not writable for 61002 (owner 61001, group 61000, mode 644). As 61001 or root: chgrp 61000 "
-                     "PAYMENTS.KEY; chmod 660 PAYMENTS.KEY"),
+  EXPECT_NE(out.find("not writable for 61002 (owner 61001, group 61000, mode 644). As 61001 or root: chmod 660 "
+                     "PAYMENTS.KEY"),
+            std::string::npos)
+      << out;
+  // In another group too: both commands.
+  ASSERT_EQ(::chown(dir.file("PAYMENTS.KEY").c_str(), kAlice.uid, kAlice.uid), 0);
+  std::tie(rc, out) = run_as(kBob, [&](std::string& o) { return start_pelvoran(dir.path(), o); });
+  EXPECT_NE(out.find("(owner 61001, group 61001, mode 644). As 61001 or root: chgrp 61000 PAYMENTS.KEY; chmod 660 "
+                     "PAYMENTS.KEY"),
             std::string::npos)
       << out;
   // A user outside the group is told to join it.
