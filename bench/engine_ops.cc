@@ -53,7 +53,12 @@ int main(int argc, char** argv) {
       File f(store, PAY::DEF);
       std::vector<uint8_t> recs;
       fill(recs, n, rng);
-      if (!f.create().ok() || !f.open().ok() || !f.append_all(recs, nullptr).ok()) {
+      const size_t rl = PAY::DEF.record_length;
+      bool ok = f.create().ok() && f.open().ok() && f.begin_batch(dir).ok();
+      for (size_t i = 0; ok && i < recs.size() / rl; ++i)
+        ok = f.batch_add(std::span<const uint8_t>(recs.data() + i * rl, rl), nullptr).ok();
+      File::Clash clash;
+      if (!ok || !f.commit_batch(clash).ok()) {
         std::fprintf(stderr, "cannot build %s: %s\n", dir.c_str(), store.error().c_str());
         return 1;
       }

@@ -99,6 +99,11 @@ void DEP_BY_DATE(Pelvoran& p) {
   const Screen screen{.rows = 21, .cols = 79, .colour = attr(Yellow, Black), .elements = elements};
   Record& r = p.PAY.rec;
   const auto of_the_date = [date](Record& rec) { rec.set_long(PAY::DATEDEP, date); };
+  // A payment added here belongs to the deposit of the date.
+  const auto new_payment = [date](Record& rec) {
+    rec.set_long(PAY::DATEDEP, date);
+    rec.set_text(PAY::DEPOSITED, date != 0 ? "Y" : "N");
+  };
   BrowseTable table{
       .file = p.PAY, .key = PAY::BY_DATEDEP, .screen = screen, .first_row = 4, .rows = 14, .bar_col = 2,
       .bar_width = 77,
@@ -109,9 +114,9 @@ void DEP_BY_DATE(Pelvoran& p) {
                   {.col = 54, .picture = "N7.2", .value = field_var(r, PAY::CREDIT)},
                   {.col = 62, .picture = "S6", .value = field_var(r, PAY::CHECK_NO)},
                   {.col = 69, .picture = "S9", .value = field_var(r, PAY::CLAIM_NO)}},
-      .form = [&p] { UPD_DEPOSIT(p); },
+      .form = [&p] { payment_form(p); },
       .limit = of_the_date,
-      .new_record = of_the_date};
+      .new_record = new_payment};
   table.keys = {{key::F(4), [&p](BrowseRun& run) {
                    run.read_row();
                    DEPOSIT_SLI2(p);

@@ -6,6 +6,7 @@
 // to the first payment whose key field differs from it.
 #include "pelvoran/program.h"
 
+#include "record/keycode.h"
 #include "screen/dialogs.h"
 #include "screen/picture.h"
 #include "screen/record_var.h"
@@ -63,19 +64,14 @@ void PRT_DEPOSIT(Pelvoran& p) {
       .progress = false,
       .ask =
           [&] {
-            SELECT_PR(p.ui, p.g, PortMemory::Keep);
+            if (!SELECT_PR(p.ui, p.g, PortMemory::Keep)) return false;  // Esc or EXIT: not printed
             read_setup(p);
             return true;
           },
       .title_layout = {.page_length = 58},
       .title = title,
       .listing = {.page_length = 54, .header = header, .footer = footer},
-      .position =
-          [&] {
-            pay.set_text(PAY::DEPOSITED, "N");
-            p.PAY.set_from(PAY::BY_DEPOSITED).ignore();
-          },
-      .pick = [&] { return pay.text(PAY::DEPOSITED) == "N" ? Pick::Pass : Pick::End; },
+      .limit = [](Record& r) { r.set_text(PAY::DEPOSITED, "N"); },
       .detail =
           [&](Report& r) {
             r.print(detail).ignore();
@@ -168,7 +164,7 @@ void print_tickets(Pelvoran& p, const KeyDef& key, std::function<void()> positio
       .progress = false,
       .ask =
           [&] {
-            SELECT_PR(p.ui, p.g, PortMemory::Keep);
+            if (!SELECT_PR(p.ui, p.g, PortMemory::Keep)) return false;  // Esc or EXIT: not printed
             read_setup(p);
             return true;
           },
@@ -209,7 +205,7 @@ void DEPOSIT_SLIP(Pelvoran& p) {
         pay.set_text(PAY::DEPOSITED, "N");
         p.PAY.set_from(PAY::BY_DEPOSITED).ignore();
       },
-      [&] { return pay.text(PAY::DEPOSITED) == "N"; });
+      [&] { return same_key_text(pay.raw(PAY::DEPOSITED), "N"); });
 }
 
 void DEPOSIT_SLI2(Pelvoran& p) {

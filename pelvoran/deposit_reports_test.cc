@@ -17,14 +17,15 @@ const char* const kDepositHeader =
 // ---- PRT_DEPOSIT ---------------------------------------------------------
 
 // The "N" payments in description order (cash-only ones too, with 0 in
-// the check column); blank and "Y" payments are not part of the deposit.
+// the check column, and one flagged "n", which the key files with them);
+// blank and "Y" payments are not part of the deposit.
 TEST(PRT_DEPOSIT, ListsTheCurrentDepositWithItsTotals) {
   Shop s;
   s.setup("FIXIT TV & VIDEO");
   s.add({.date = "02/01/95", .description = "SMITH REPAIR", .check = 4550, .check_no = "1234567", .claim_no = "A-1001"});
   s.add({.date = "02/02/95", .description = "ADAMS", .cash = 2000, .claim_no = "A-1002"});
-  s.add({.date = "02/03/95", .description = "BAKER", .check = 10000, .credit = 1525, .check_no = "88",
-         .claim_no = "A-1003"});
+  s.add({.date = "02/03/95", .description = "BAKER", .check = 10000, .credit = 1525, .deposited = "n",
+         .check_no = "88", .claim_no = "A-1003"});
   s.add({.date = "01/30/95", .description = "AARON", .check = 999, .deposited = "Y", .datedep = "01/31/95"});
   const int32_t blank = s.add({.date = "02/04/95", .description = "ZED", .cash = 100, .deposited = ""});
   ASSERT_EQ(s.p.PAY.get(blank).code(), kOk);

@@ -144,6 +144,7 @@ void PELVORANMENU(Pelvoran& p) {
               // menu afresh.
               if (p.MenuRestart) {
                 p.MenuRestart = false;
+                choice.clear();  // the menu shows its value: none, so the first item
                 w.set_choice(1, 3);
               }
               return MenuNext::Stay;

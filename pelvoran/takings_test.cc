@@ -83,6 +83,7 @@ TEST(GET_PELVORAN, PrintsTheTakingsOfTheRangeDayByDay) {
 
 // A start after the end passes nothing: the header, one day footer of
 // zeros (showing the date of the last payment read) and the closing zeros.
+// The day's footer of an empty range shows no date: no payment passed.
 TEST(PRT_PELVORAN, ARangeWithoutPaymentsPrintsZeros) {
   TakingsShop s;
   s.p.g.DateFrom = date("02/05/95");
@@ -97,7 +98,7 @@ TEST(PRT_PELVORAN, ARangeWithoutPaymentsPrintsZeros) {
                 std::string(kColumns) +
                 "\r"
                 "                                                   --------- --------- ---------\r\n"
-                "                               TOTAL FOR 02/04/95       0.00      0.00      0.00\r\n"
+                "                               TOTAL FOR                0.00      0.00      0.00\r\n"
                 "                               -------------------------------------------------\r\n"
                 "                                                   ========= ========= =========\r\n"
                 "                                                        0.00      0.00      0.00\r\n"

@@ -176,6 +176,31 @@ TEST(PaymentForm, AddChangeAndDeleteThroughAView) {
   EXPECT_EQ(s.vt.pending(), 0u);
 }
 
+// A payment added from any view waits for the next deposit ("N", no
+// deposit date); one without any amount is never written, and the form
+// says why.
+TEST(PaymentForm, ANewPaymentIsUndepositedAndNeedsAnAmount) {
+  for (void (*view)(Pelvoran&) : {PELVORAN_DAY, PELVORANDESC, PELVORANCLAI, PELVORANCUST, PELVORANCHEC}) {
+    Shop s;
+    s.add({.claim = "A1", .date = july(1), .description = "EXISTING", .cash = 500, .deposited = "Y",
+           .datedep = july(2)});
+    s.vt.keys("Ins CtrlEnter")
+        .check([&] {
+          EXPECT_TRUE(s.shows("A PAYMENT NEEDS AN AMOUNT"));
+          EXPECT_EQ(s.p.PAY.records(), 1u);
+        })
+        .type("12.5")
+        .keys("CtrlEnter Esc");
+    view(s.p);
+    ASSERT_EQ(s.p.PAY.records(), 2u);
+    const Record added = s.stored(2);
+    EXPECT_EQ(added.number(PAY::CASH), 1250);
+    EXPECT_EQ(added.text(PAY::DEPOSITED), "N");
+    EXPECT_EQ(added.get_long(PAY::DATEDEP), 0);
+    EXPECT_EQ(s.vt.pending(), 0u);
+  }
+}
+
 // A change keeps what the form does not show (the payment's number), its
 // deposit status, and a check number longer than the 6 characters shown
 // unless another number is typed.

@@ -105,6 +105,10 @@ std::array<uint8_t, 32> hmac_sha256(std::span<const uint8_t> key, std::span<cons
 // ---- Password keys -------------------------------------------------------
 
 inline constexpr uint32_t kCipherIterations = 20000;
+// The highest count a file header may carry: ten times the count of new
+// files, a fraction of a second. A header asking for more is damaged (or
+// made to stall every start-up) and is refused before any derivation.
+inline constexpr uint32_t kMaxCipherIterations = 200000;
 
 struct CipherKey {
   std::array<uint8_t, 32> enc;    // ChaCha20 key for the file body

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "record/crc32.h"
@@ -18,6 +19,7 @@
 #include "record/format.h"
 #include "record/keycode.h"
 #include "record/shared_dir.h"
+#include "record/sorter.h"
 
 namespace brax {
 
@@ -53,6 +55,16 @@ bool ofd_lock_for(int fd, short type, int64_t start, double seconds) {
 }
 
 std::string data_path(const Store& s, const FileDef& d) { return s.path_of(d.file_name); }
+
+// Makes the renames in the directory of `path` durable.
+void sync_dir(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
 std::string with_ext(std::string path, const char* ext) {
   const size_t dot = path.rfind('.');
   const size_t slash = path.rfind('/');
@@ -140,6 +152,8 @@ void File::close() {
 }
 
 void File::close_files() {
+  if (batch_) rollback_batch(false).ignore();
+  frozen_ = false;
   keys_.close();
   if (dat_fd_ >= 0) ::close(dat_fd_);  // drops every lock of this handle
   if (mem_fd_ >= 0) ::close(mem_fd_);
@@ -208,7 +222,7 @@ Status File::open_mode(bool exclusive) {
       return fail(kInvalidDataFile);
   }
   if (enciphered_) {
-    if (ld32(h + 112) == 0 || ld32(h + 112) > 10'000'000) return fail(kInvalidDataFile);
+    if (ld32(h + 112) == 0 || ld32(h + 112) > kMaxCipherIterations) return fail(kInvalidDataFile);
     std::array<uint8_t, 16> salt;
     std::memcpy(salt.data(), h + 64, 16);
     const CipherKey ck = derive_cipher_key(store_->owner_password(), salt, ld32(h + 112));
@@ -397,6 +411,11 @@ Status File::write_slot(uint32_t pos, const uint8_t* rec_bytes, const std::strin
 // counters in the undo area (invariant I5).
 Status File::begin_update(uint32_t pos) {
   keys_.set_dirty(true, 0);
+  return write_undo(pos);
+}
+
+// Saves slot `pos`'s image and the header counters in the undo area.
+Status File::write_undo(uint32_t pos) {
   const uint32_t hw = ld32(hdr_.data() + 32);
   std::vector<uint8_t> undo(kUndoImageOffset - kUndoOffset + slot_size_ + memo_slot_size_, 0);
   uint8_t* u = undo.data();
@@ -490,8 +509,10 @@ Status File::recover() {
             return s;
         }
       } else {
-        // A slot added past the old end: drop it.
+        // Slots added past the old end: drop them.
         if (::ftruncate(dat_fd_, off_t(kDataHeaderSize) + off_t(old_hw) * slot_size_) != 0) return errno_to_err(errno);
+        if (mem_fd_ >= 0 && ::ftruncate(mem_fd_, off_t(kMemoHeaderSize) + off_t(old_hw) * memo_slot_size_) != 0)
+          return errno_to_err(errno);
       }
       std::memcpy(h + 32, u + 8, 12);
     }
@@ -503,54 +524,6 @@ Status File::recover() {
   return rebuild_keys(true);
 }
 
-namespace {
-
-// Sorts one key's fixed-size entries. Each is sorted by its first sixteen
-// bytes as two integers, which settles most comparisons without touching
-// the entry itself; ties compare the rest of the entry.
-void sort_one(std::string& flat, uint32_t w) {
-  const size_t n = flat.size() / w;
-  struct Item {
-    uint64_t h0, h1;
-    uint32_t idx;
-  };
-  std::vector<Item> items(n);
-  const auto* base = reinterpret_cast<const uint8_t*>(flat.data());
-  auto head = [&](const uint8_t* e, uint32_t from) {
-    uint64_t h = 0;
-    for (uint32_t b = from; b < from + 8; ++b) h = (h << 8) | (b < w ? e[b] : 0);
-    return h;
-  };
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* e = base + i * w;
-    items[i] = {head(e, 0), head(e, 8), uint32_t(i)};
-  }
-  const uint32_t rest = w > 16 ? w - 16 : 0;
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (a.h0 != b.h0) return a.h0 < b.h0;
-    if (a.h1 != b.h1) return a.h1 < b.h1;
-    return rest > 0 && std::memcmp(base + size_t(a.idx) * w + 16, base + size_t(b.idx) * w + 16, rest) < 0;
-  });
-  std::string sorted(flat.size(), '\0');
-  for (size_t i = 0; i < n; ++i) std::memcpy(sorted.data() + i * w, base + size_t(items[i].idx) * w, w);
-  flat.swap(sorted);
-}
-
-// Sorts every key's entries, the keys spread over the machine's cores.
-void sort_entries(std::vector<std::string>& flat, const std::vector<uint32_t>& sizes) {
-  const size_t threads = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 4));
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t k; (k = next.fetch_add(1)) < flat.size();) sort_one(flat[k], sizes[k]);
-  };
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads && t < flat.size(); ++t) pool.emplace_back(work);
-  work();
-  for (auto& t : pool) t.join();
-}
-
-}  // namespace
-
 // Rebuilds the free list, the record count and every key from the slots.
 Status File::rebuild_keys(bool in_place) {
   uint8_t* h = hdr_.data();
@@ -559,7 +532,7 @@ Status File::rebuild_keys(bool in_place) {
   if (::fstat(dat_fd_, &st) != 0) return errno_to_err(errno);
   if (uint64_t(st.st_size) < kDataHeaderSize + uint64_t(hw) * slot_size_) return kInvalidDataFile;
   const size_t nkeys = def_->keys.size();
-  std::vector<std::string> flat(nkeys);
+  EntrySorter sorter(store_->dir(), entry_sizes_, store_->sort_budget);
   uint32_t live = 0, free_head = 0;
   std::vector<uint32_t> free_slots;
   const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
@@ -582,16 +555,21 @@ Status File::rebuild_keys(bool in_place) {
         continue;
       }
       ++live;
-      std::memcpy(recbuf.data(), slot + body, def_->record_length);
-      if (enciphered_) crypt(recbuf.data(), recbuf.size(), slot + kSlotOverhead);
+      const uint8_t* r = slot + body;
+      if (enciphered_) {
+        std::memcpy(recbuf.data(), slot + body, def_->record_length);
+        crypt(recbuf.data(), recbuf.size(), slot + kSlotOverhead);
+        r = recbuf.data();
+      }
       for (size_t k = 0; k < nkeys; ++k) {
         e.clear();
-        if (!encode_key(*def_->keys[k], recbuf, e)) continue;
+        if (!encode_key(*def_->keys[k], std::span<const uint8_t>(r, def_->record_length), e)) continue;
         append_position(e, pos);
-        flat[k] += e;
+        if (Status s = sorter.add(int(k), e); !s.ok()) return s;
       }
     }
   }
+  std::vector<uint8_t>().swap(chunk);
   // Free list, lowest positions first.
   for (auto it = free_slots.rbegin(); it != free_slots.rend(); ++it) {
     uint8_t hd[kSlotOverhead] = {kSlotFree};
@@ -604,7 +582,9 @@ Status File::rebuild_keys(bool in_place) {
   st32(h + 40, free_head);
   st64(h + 48, ld64(h + 48) + 1);
   if (Status s = write_header(); !s.ok()) return s;
-  sort_entries(flat, entry_sizes_);
+  if (Status s = sorter.finish(); !s.ok()) return s;
+  std::vector<uint64_t> counts;
+  for (size_t k = 0; k < nkeys; ++k) counts.push_back(sorter.count(int(k)));
   const std::string kpath = with_ext(data_path(*store_, *def_), ".KEY");
   if (!in_place) {
     keys_.close();
@@ -614,7 +594,9 @@ Status File::rebuild_keys(bool in_place) {
     // is simply written anew.
     if (!keys_.open(kpath, def_->layout_hash(), entry_sizes_).ok()) keys_.close();
   }
-  if (Status s = keys_.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, flat); !s.ok())
+  if (Status s = keys_.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, counts,
+                             [&](int k, const KeyFile::Sink& sink) { return sorter.read(k, nullptr, sink); });
+      !s.ok())
     return denied(s, kpath, key_access_errno(kpath));
   if (::fdatasync(dat_fd_) != 0) return errno_to_err(errno);
   keys_ok_ = true;
@@ -645,72 +627,252 @@ Status File::empty() {
   return finish(rebuild_keys(false));
 }
 
-Status File::append_all(std::span<const uint8_t> recs, const std::vector<std::string>* memos, bool build_keys) {
+// ---- Batches -------------------------------------------------------------------------
+
+struct File::Batch {
+  std::string work_dir;            // where the new key file and sort runs go
+  uint32_t old_hw = 0;             // high water before the batch
+  uint64_t old_gen = 0;            // generation before the batch
+  uint32_t added = 0;              // records added
+  uint32_t flushed = 0;            // of them written to the file
+  std::vector<uint8_t> chunk;      // slots not yet written
+  std::vector<uint8_t> memo_chunk; // their memo slots
+  std::unique_ptr<EntrySorter> sorter;
+  std::string new_keys;            // path of the new key file while it exists
+};
+
+namespace {
+constexpr size_t kBatchChunk = size_t(4) << 20;  // bytes of slots written at once
+}  // namespace
+
+Status File::begin_batch(const std::string& work_dir) {
   if (!is_open()) return finish(kFileNotOpen);
   if (mode_ != Mode::Exclusive) return finish(kExclusiveRequired);
+  if (!keys_ok_) return finish(kKeysMustBeRebuilt);
+  if (batch_) abort_batch();
+  {
+    Lock lock(*this, true);
+    if (Status s = prepare_write(); !s.ok()) return finish(s);
+  }
+  auto b = std::make_unique<Batch>();
+  b->work_dir = work_dir;
+  b->old_hw = ld32(hdr_.data() + 32);
+  b->old_gen = ld64(hdr_.data() + 48);
+  b->sorter = std::make_unique<EntrySorter>(work_dir, entry_sizes_, store_->sort_budget);
+  // Slots beyond the old end mean nothing until the header says so; the
+  // undo record makes an interrupted batch cut them off again.
+  if (Status s = write_undo(b->old_hw + 1); !s.ok()) return finish(s);
+  if (::fdatasync(dat_fd_) != 0) {
+    const Status s = errno_to_err(errno);
+    write_header().ignore();
+    return finish(s);
+  }
+  batch_ = std::move(b);
+  stage(11);
+  return finish(kOk);
+}
+
+uint32_t File::batch_first() const { return batch_ ? batch_->old_hw + 1 : 0; }
+
+Status File::batch_add(std::span<const uint8_t> r, const std::string* memo) {
+  if (!batch_) return finish(kFileNotOpen);
+  Batch& b = *batch_;
+  if (uint64_t(b.old_hw) + b.added + 1 >= 0xFFFFFFF0u) return finish(kDiskFull);
+  const uint32_t pos = b.old_hw + 1 + b.added;
   const size_t rl = def_->record_length;
-  const size_t n = recs.size() / rl;
-  Lock lock(*this, true);
-  if (Status s = read_header(); !s.ok()) return finish(s);
-  if (keys_.is_open() && keys_.dirty()) {
-    if (Status s = recover(); !s.ok()) return finish(s);
-  }
-  uint8_t* h = hdr_.data();
-  const uint32_t hw = ld32(h + 32);
-  if (uint64_t(hw) + n >= 0xFFFFFFF0u) return finish(kDiskFull);
-  // Slots go after the last one; the header is the commit point, so a
-  // process dying before it leaves the file as it was.
+  const size_t at = b.chunk.size();
+  b.chunk.resize(at + slot_size_, 0);
+  uint8_t* slot = b.chunk.data() + at;
+  slot[0] = kSlotLive;
   const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
-  const size_t per_chunk = std::max<size_t>(1, (size_t(4) << 20) / slot_size_);
-  std::vector<uint8_t> chunk;
-  for (size_t first = 0; first < n; first += per_chunk) {
-    const size_t m = std::min(per_chunk, n - first);
-    chunk.assign(m * slot_size_, 0);
-    for (size_t i = 0; i < m; ++i) {
-      uint8_t* slot = chunk.data() + i * slot_size_;
-      slot[0] = kSlotLive;
-      std::memcpy(slot + body, recs.data() + (first + i) * rl, rl);
-      if (enciphered_) {
-        if (!fill_random(std::span<uint8_t>(slot + kSlotOverhead, kNonceSize))) return finish(kIoError);
-        crypt(slot + body, rl, slot + kSlotOverhead);
-      }
+  std::memcpy(slot + body, r.data(), rl);
+  if (enciphered_) {
+    if (!fill_random(std::span<uint8_t>(slot + kSlotOverhead, kNonceSize))) return finish(kIoError);
+    crypt(slot + body, rl, slot + kSlotOverhead);
+  }
+  if (mem_fd_ >= 0) {
+    const size_t mat = b.memo_chunk.size();
+    b.memo_chunk.resize(mat + memo_slot_size_, 0);
+    uint8_t* ms = b.memo_chunk.data() + mat;
+    const std::string t = memo ? memo->substr(0, def_->memo_size) : std::string();
+    st16(ms, uint16_t(t.size()));
+    const uint32_t mbody = 2 + (enciphered_ ? kNonceSize : 0);
+    std::memcpy(ms + mbody, t.data(), t.size());
+    if (enciphered_) {
+      if (!fill_random(std::span<uint8_t>(ms + 2, kNonceSize))) return finish(kIoError);
+      crypt(ms + mbody, def_->memo_size, ms + 2);
     }
-    if (Status s = write_all(dat_fd_, chunk.data(), chunk.size(),
-                             off_t(kDataHeaderSize) + off_t(hw + first) * slot_size_);
+  }
+  std::string e;
+  for (size_t k = 0; k < def_->keys.size(); ++k) {
+    e.clear();
+    if (!encode_key(*def_->keys[k], r, e)) continue;
+    append_position(e, pos);
+    if (Status s = b.sorter->add(int(k), e); !s.ok()) return finish(s);
+  }
+  ++b.added;
+  if (b.chunk.size() + slot_size_ > kBatchChunk) return finish(flush_batch());
+  return finish(kOk);
+}
+
+// Writes the slots collected so far after the ones already written.
+Status File::flush_batch() {
+  Batch& b = *batch_;
+  if (b.chunk.empty()) return kOk;
+  const uint32_t n = uint32_t(b.chunk.size() / slot_size_);
+  const uint32_t first = b.old_hw + b.flushed;  // slots before this one
+  if (Status s = write_all(dat_fd_, b.chunk.data(), b.chunk.size(), off_t(kDataHeaderSize) + off_t(first) * slot_size_);
+      !s.ok())
+    return s;
+  if (mem_fd_ >= 0)
+    if (Status s = write_all(mem_fd_, b.memo_chunk.data(), b.memo_chunk.size(),
+                             off_t(kMemoHeaderSize) + off_t(first) * memo_slot_size_);
         !s.ok())
-      return finish(s);
-    if (mem_fd_ >= 0 && memos) {
-      for (size_t i = 0; i < m; ++i) {
-        const std::string& text = (*memos)[first + i];
-        std::vector<uint8_t> ms(memo_slot_size_, 0);
-        const std::string t = text.substr(0, def_->memo_size);
-        const uint16_t len = uint16_t(t.size());
-        std::memcpy(ms.data(), &len, 2);
-        const uint32_t mbody = 2 + (enciphered_ ? kNonceSize : 0);
-        std::memcpy(ms.data() + mbody, t.data(), t.size());
-        if (enciphered_) {
-          if (!fill_random(std::span<uint8_t>(ms.data() + 2, kNonceSize))) return finish(kIoError);
-          crypt(ms.data() + mbody, def_->memo_size, ms.data() + 2);
+      return s;
+  b.flushed += n;
+  b.chunk.clear();
+  b.memo_chunk.clear();
+  stage(12);
+  return kOk;
+}
+
+Status File::batch_record(uint32_t pos, std::vector<uint8_t>& out) {
+  if (!batch_) return finish(kFileNotOpen);
+  if (Status s = flush_batch(); !s.ok()) return finish(s);
+  if (pos == 0 || pos > batch_->old_hw + batch_->flushed) return finish(kRecordNotFound);
+  std::vector<uint8_t> slot(slot_size_);
+  if (Status s = read_all(dat_fd_, slot.data(), slot_size_, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_);
+      !s.ok())
+    return finish(s);
+  if (slot[0] != kSlotLive) return finish(kRecordNotFound);
+  const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
+  out.assign(slot.begin() + body, slot.end());
+  if (enciphered_) crypt(out.data(), out.size(), slot.data() + kSlotOverhead);
+  return finish(kOk);
+}
+
+Status File::commit_batch(Clash& clash) {
+  if (!batch_) return finish(kFileNotOpen);
+  Batch& b = *batch_;
+  auto fail = [&](Status s, bool keys_replaced) {
+    if (s != kDuplicateKey) rollback_batch(keys_replaced).ignore();
+    return finish(s);
+  };
+  if (Status s = flush_batch(); !s.ok()) return fail(s, false);
+  std::vector<uint8_t>().swap(b.chunk);
+  std::vector<uint8_t>().swap(b.memo_chunk);
+  if (::fdatasync(dat_fd_) != 0) return fail(errno_to_err(errno), false);
+  if (mem_fd_ >= 0 && ::fdatasync(mem_fd_) != 0) return fail(errno_to_err(errno), false);
+  stage(13);
+  if (Status s = b.sorter->finish(); !s.ok()) return fail(s, false);
+
+  // The new keys: the old trees merged with the batch's entries, checked
+  // for unique values on the way.
+  const size_t nkeys = def_->keys.size();
+  std::vector<uint64_t> counts;
+  for (size_t k = 0; k < nkeys; ++k) counts.push_back(uint64_t(keys_.entries(int(k))) + b.sorter->count(int(k)));
+  std::mutex clash_mu;
+  clash = Clash{};
+  auto feed = [&](int k, const KeyFile::Sink& sink) -> Status {
+    KeyFile::Pos p = keys_.first(k);
+    EntrySorter::Source old = [&]() -> std::string_view {
+      if (!p.valid()) return {};
+      const std::string_view e = keys_.entry(k, p);
+      p = keys_.next(k, p);
+      return e;
+    };
+    const bool unique = def_->keys[size_t(k)]->unique;
+    const size_t kw = entry_sizes_[size_t(k)] - 4;
+    std::string prev;
+    Status s = b.sorter->read(k, &old, [&](std::string_view e) -> Status {
+      if (unique) {
+        if (!prev.empty() && std::memcmp(prev.data(), e.data(), kw) == 0 && entry_position(e) > b.old_hw) {
+          std::lock_guard<std::mutex> g(clash_mu);
+          if (clash.key < 0 || k < clash.key) clash = Clash{k, entry_position(prev), entry_position(e)};
+          return kDuplicateKey;
         }
-        if (Status s = write_all(mem_fd_, ms.data(), ms.size(),
-                                 off_t(kMemoHeaderSize) + off_t(hw + first + i) * memo_slot_size_);
-            !s.ok())
-          return finish(s);
+        prev.assign(e);
       }
+      return sink(e);
+    });
+    if (s.ok() && keys_.damaged()) s = kKeysMustBeRebuilt;
+    return s;
+  };
+  b.new_keys = b.work_dir + "/" + std::string(def_->file_name) + ".newkeys";
+  ::unlink(b.new_keys.c_str());
+  {
+    KeyFile nk;
+    Status s = nk.build(b.new_keys, def_->layout_hash(), b.old_gen + 1, entry_sizes_, counts, feed);
+    if (s.ok()) s = nk.sync();
+    if (!s.ok()) {
+      ::unlink(b.new_keys.c_str());
+      b.new_keys.clear();
+      if (clash.key >= 0) s = kDuplicateKey;
+      return fail(s, false);
     }
   }
-  if (::fdatasync(dat_fd_) != 0) return finish(errno_to_err(errno));
-  if (mem_fd_ >= 0 && ::fdatasync(mem_fd_) != 0) return finish(errno_to_err(errno));
-  if (keys_.is_open()) keys_.set_dirty(true, 0);
-  st32(h + 32, hw + uint32_t(n));
-  st32(h + 36, ld32(h + 36) + uint32_t(n));
-  st64(h + 48, ld64(h + 48) + 1);
-  if (Status s = write_header(); !s.ok()) return finish(s);
-  if (!build_keys) {
-    keys_ok_ = false;  // until build()
-    return finish(kOk);
+  b.sorter.reset();
+  stage(14);
+
+  // In place: the new key file first (its generation is one ahead, so the
+  // old data header does not accept it), then the header that commits.
+  const std::string kpath = with_ext(data_path(*store_, *def_), ".KEY");
+  if (::rename(b.new_keys.c_str(), kpath.c_str()) != 0) return fail(errno_to_err(errno), false);
+  b.new_keys.clear();
+  keys_.close();
+  stage(15);
+  uint8_t* h = hdr_.data();
+  st32(h + 32, b.old_hw + b.added);
+  st32(h + 36, ld32(h + 36) + b.added);
+  st64(h + 48, b.old_gen + 1);
+  if (Status s = write_header(); !s.ok()) return fail(s, true);
+  if (::fdatasync(dat_fd_) != 0) return fail(errno_to_err(errno), true);
+  stage(16);
+  sync_dir(data_path(*store_, *def_));
+  batch_.reset();
+  // Committed: what follows cannot undo it.
+  if (Status s = keys_.open(kpath, def_->layout_hash(), entry_sizes_); !s.ok()) {
+    keys_ok_ = false;
+    return finish(s);
   }
-  return finish(rebuild_keys(false));
+  keys_ok_ = true;
+  seq_ = Seq{};
+  return finish(kOk);
+}
+
+// Puts the file back as it was before the batch: the slots cut off, the
+// header's counters and generation as before; the keys rebuilt when the
+// old key file was already replaced.
+Status File::rollback_batch(bool keys_replaced) {
+  if (!batch_) return kOk;
+  Batch& b = *batch_;
+  if (!b.new_keys.empty()) ::unlink(b.new_keys.c_str());
+  const uint32_t old_hw = b.old_hw;
+  const uint64_t old_gen = b.old_gen;
+  batch_.reset();
+  Status s = kOk;
+  if (keys_replaced) {
+    // recover() reads the undo record, cuts the slots off and rebuilds.
+    s = recover();
+  } else {
+    if (::ftruncate(dat_fd_, off_t(kDataHeaderSize) + off_t(old_hw) * slot_size_) != 0) s = errno_to_err(errno);
+    if (s.ok() && mem_fd_ >= 0 &&
+        ::ftruncate(mem_fd_, off_t(kMemoHeaderSize) + off_t(old_hw) * memo_slot_size_) != 0)
+      s = errno_to_err(errno);
+    if (s.ok()) {
+      // The counters in hdr_ are still the old ones.
+      st32(hdr_.data() + 32, old_hw);
+      st64(hdr_.data() + 48, old_gen);
+      s = write_header();
+    }
+    if (s.ok() && ::fdatasync(dat_fd_) != 0) s = errno_to_err(errno);
+  }
+  return s;
+}
+
+void File::abort_batch() {
+  if (batch_) rollback_batch(false).ignore();
+  store_->set_error(kOk).ignore();
 }
 
 // ---- Reads ---------------------------------------------------------------------------
@@ -796,7 +958,7 @@ KeyFile::Pos File::forward(Seq& s) {
     case Seq::BeforeFirst: return keys_.first(s.key);
     case Seq::Split: return keys_.lower_bound(s.key, s.lo);
     case Seq::At:
-      if (s.kgen == keys_.key_generation() && s.pos.valid()) return keys_.next(s.pos);
+      if (s.kgen == keys_.key_generation() && s.pos.valid()) return keys_.next(s.key, s.pos);
       return keys_.upper_bound(s.key, s.at);
   }
   return {};
@@ -811,12 +973,12 @@ KeyFile::Pos File::backward(Seq& s) {
     case Seq::AfterLast: return keys_.last(s.key);
     case Seq::Split: {
       const KeyFile::Pos q = keys_.upper_bound(s.key, s.hi);
-      return q.valid() ? keys_.prev(q) : keys_.last(s.key);
+      return q.valid() ? keys_.prev(s.key, q) : keys_.last(s.key);
     }
     case Seq::At: {
-      if (s.kgen == keys_.key_generation() && s.pos.valid()) return keys_.prev(s.pos);
+      if (s.kgen == keys_.key_generation() && s.pos.valid()) return keys_.prev(s.key, s.pos);
       const KeyFile::Pos q = keys_.lower_bound(s.key, s.at);
-      return q.valid() ? keys_.prev(q) : keys_.last(s.key);
+      return q.valid() ? keys_.prev(s.key, q) : keys_.last(s.key);
     }
   }
   return {};
@@ -843,6 +1005,9 @@ Status File::move(bool fwd, bool read) {
     const KeyFile::Pos p = fwd ? forward(seq_) : backward(seq_);
     if (!p.valid()) return keys_.damaged() ? kKeysMustBeRebuilt : kRecordNotAvailable;
     const std::string e(keys_.entry(seq_.key, p));
+    // A sequence only ever moves on in key order; anything else is a
+    // damaged key file, never a reason to read the same records again.
+    if (keys_.damaged() || (seq_.kind == Seq::At && (fwd ? e <= seq_.at : e >= seq_.at))) return kKeysMustBeRebuilt;
     const uint32_t pos = entry_position(e);
     if (holding && held_pos_ != pos) {
       bool got = false;
@@ -894,14 +1059,15 @@ bool File::eof() {
   if (!is_open() || seq_.kind == Seq::None) return true;
   Lock lock(*this, false);
   if (!prepare_read(lock).ok()) return true;
-  return !forward(seq_).valid();
+  // Damaged keys are not the end: the caller's NEXT reports them (46).
+  return !forward(seq_).valid() && !keys_.damaged();
 }
 
 bool File::bof() {
   if (!is_open() || seq_.kind == Seq::None) return true;
   Lock lock(*this, false);
   if (!prepare_read(lock).ok()) return true;
-  return !backward(seq_).valid();
+  return !backward(seq_).valid() && !keys_.damaged();
 }
 
 Status File::get(int32_t pos) {
@@ -986,7 +1152,7 @@ Status File::unique_clash(const std::vector<std::optional<std::string>>& entries
     std::string lo = e.substr(0, e.size() - 4);
     const size_t kl = lo.size();
     append_position(lo, 0);
-    for (KeyFile::Pos p = keys_.lower_bound(int(k), lo); p.valid(); p = keys_.next(p)) {
+    for (KeyFile::Pos p = keys_.lower_bound(int(k), lo); p.valid(); p = keys_.next(int(k), p)) {
       const std::string_view x = keys_.entry(int(k), p);
       if (x.substr(0, kl) != std::string_view(e).substr(0, kl)) break;
       if (entry_position(x) != own_pos) return kDuplicateKey;
@@ -1117,7 +1283,7 @@ bool File::duplicate(const KeyDef& k) {
   if (!prepare_read(lock).ok()) return false;
   std::string lo = kv;
   append_position(lo, 0);
-  for (KeyFile::Pos p = keys_.lower_bound(ki, lo); p.valid(); p = keys_.next(p)) {
+  for (KeyFile::Pos p = keys_.lower_bound(ki, lo); p.valid(); p = keys_.next(ki, p)) {
     const std::string_view x = keys_.entry(ki, p);
     if (x.substr(0, kv.size()) != kv) break;
     if (entry_position(x) != last_pos_) return true;
@@ -1215,11 +1381,100 @@ Status File::key_order(const KeyDef& k, std::vector<uint32_t>& positions) {
   Lock lock(*this, false);
   if (Status s = prepare_read(lock); !s.ok()) return finish(s);
   positions.reserve(keys_.entries(ki));
-  for (KeyFile::Pos p = keys_.first(ki); p.valid(); p = keys_.next(p)) {
+  for (KeyFile::Pos p = keys_.first(ki); p.valid(); p = keys_.next(ki, p)) {
     positions.push_back(entry_position(keys_.entry(ki, p)));
     if (positions.size() > keys_.entries(ki)) return finish(kKeysMustBeRebuilt);
   }
   return finish(keys_.damaged() ? kKeysMustBeRebuilt : kOk);
+}
+
+// ---- Backups ------------------------------------------------------------------------
+
+Status File::freeze() {
+  if (!is_open()) return finish(kFileNotOpen);
+  if (frozen_) return finish(kOk);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (keys_ok_) {
+      // Put back an update a dead process left unfinished, first.
+      Lock lock(*this, false);
+      if (Status s = prepare_read(lock); !s.ok()) return finish(s);
+    }
+    if (!ofd_lock(dat_fd_, F_RDLCK, kLockStructure, 1, true)) return finish(kIoError);
+    frozen_ = true;
+    if (!keys_ok_) return finish(kOk);
+    if (Status s = keys_.refresh(); !s.ok()) {
+      thaw();
+      return finish(s);
+    }
+    if (!keys_.dirty()) return finish(kOk);
+    thaw();  // a writer died just now: repair and try again
+  }
+  return finish(kKeysMustBeRebuilt);
+}
+
+void File::thaw() {
+  if (frozen_ && dat_fd_ >= 0) ofd_lock(dat_fd_, F_UNLCK, kLockStructure, 1, false);
+  frozen_ = false;
+}
+
+namespace {
+
+// Copies all of `from` into a new file `to` and forces it to disk.
+Status copy_file(int from, const std::string& to) {
+  struct stat st;
+  if (::fstat(from, &st) != 0) return errno_to_err(errno);
+  const int out = open_station_file(to, O_WRONLY | O_TRUNC);  // the backup directory's group, 0660
+  if (out < 0) return errno_to_err(errno);
+  Status s = kOk;
+  off_t in_off = 0, out_off = 0;
+  while (s.ok() && in_off < st.st_size) {
+    const ssize_t n = ::copy_file_range(from, &in_off, out, &out_off, size_t(st.st_size - in_off), 0);
+    if (n > 0) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
+      // No kernel copy between these files: by hand.
+      std::vector<uint8_t> buf(size_t(1) << 20);
+      while (s.ok() && in_off < st.st_size) {
+        const size_t k = size_t(std::min<off_t>(off_t(buf.size()), st.st_size - in_off));
+        s = read_all(from, buf.data(), k, long(in_off));
+        if (s.ok()) s = write_all(out, buf.data(), k, long(out_off));
+        in_off += off_t(k), out_off += off_t(k);
+      }
+      break;
+    }
+    s = errno_to_err(errno);
+  }
+  if (s.ok() && ::fdatasync(out) != 0) s = errno_to_err(errno);
+  if (::close(out) != 0 && s.ok()) s = errno_to_err(errno);
+  return s;
+}
+
+std::string base_name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+Status File::copy_to(const std::string& dest_dir, bool& keys_copied) {
+  keys_copied = false;
+  if (!frozen_) return finish(kFileNotOpen);
+  const std::string path = data_path(*store_, *def_);
+  if (Status s = copy_file(dat_fd_, dest_dir + "/" + base_name(path)); !s.ok()) return finish(s);
+  if (mem_fd_ >= 0) {
+    const std::string m = with_ext(path, ".MEM");
+    if (Status s = copy_file(mem_fd_, dest_dir + "/" + base_name(m)); !s.ok()) return finish(s);
+  }
+  if (keys_ok_) {
+    const std::string k = with_ext(path, ".KEY");
+    const int kfd = ::open(k.c_str(), O_RDONLY | O_CLOEXEC);
+    if (kfd < 0) return finish(errno_to_err(errno));
+    const Status s = copy_file(kfd, dest_dir + "/" + base_name(k));
+    ::close(kfd);
+    if (!s.ok()) return finish(s);
+    keys_copied = true;
+  }
+  return finish(kOk);
 }
 
 Status File::check(std::vector<std::string>& problems) {
@@ -1267,7 +1522,7 @@ Status File::check(std::vector<std::string>& problems) {
     // Uniqueness: neighbours in key order must differ in their key value.
     const uint32_t kw = entry_sizes_[k] - 4;
     std::string prev;
-    for (KeyFile::Pos p = keys_.first(int(k)); p.valid(); p = keys_.next(p)) {
+    for (KeyFile::Pos p = keys_.first(int(k)); p.valid(); p = keys_.next(int(k), p)) {
       const std::string_view x = keys_.entry(int(k), p);
       if (!prev.empty() && prev == x.substr(0, kw)) {
         problems.push_back(std::string(def_->prefix) + ":" + def_->keys[k]->name + ": duplicate value in a unique key");

@@ -32,8 +32,10 @@
 namespace brax {
 
 // Test hook: called at each stage of an update (1 undo saved, 2 record
-// written, 3 keys changed, 4 header committed) so tests can kill a process
-// at an exact point. Null in the programs.
+// written, 3 keys changed, 4 header committed) and of a batch (11 begun,
+// 12 a chunk of records written, 13 records synced, 14 new keys written,
+// 15 new keys in place, 16 committed) so tests can kill a process at an
+// exact point. Null in the programs.
 extern void (*g_update_stage_hook)(int stage);
 
 class Store {
@@ -79,6 +81,10 @@ class Store {
   // Iterations of the owner password's key derivation.
   uint32_t kdf_iterations = 20000;
 
+  // Bytes of key entries that whole-file key builds sort in memory; more go
+  // to disk in sorted runs, so memory stays flat in the number of records.
+  size_t sort_budget = size_t(32) << 20;
+
  private:
   std::string dir_;
   int err_ = 0;
@@ -110,13 +116,32 @@ class File {
   Status create();  // the empty file with its keys (and memo); leaves it closed
   Status build();   // rebuilds all keys from the records; needs open()
   Status empty();   // removes every record; needs open()
-  // Appends `recs` (whole records laid end to end, with a memo each when
-  // `memos` is given) and builds the keys by sorting. Needs open(); the
-  // caller has checked unique keys. Syncs once at the end. With
-  // `build_keys` false the keys are left marked for rebuilding, so a caller
-  // can free its copy of the records before calling build().
-  Status append_all(std::span<const uint8_t> recs, const std::vector<std::string>* memos, bool build_keys = true);
   uint32_t records();
+
+  // Adding many records as one change (the data tool's import). Needs
+  // open() with sound keys. begin_batch() marks the file as in an update;
+  // batch_add() writes each record after the last slot, where no reader
+  // looks; commit_batch() checks every unique key over the old and the new
+  // records, builds the new key file beside the old one in `work_dir`, puts
+  // it in place and commits with one header write. Until that write, any
+  // failure (and abort_batch()) puts the file back exactly as it was, size
+  // included; a process killed meanwhile leaves an unfinished update that
+  // the next open puts back (46, then BUILD).
+  struct Clash {
+    int key = -1;             // the unique key
+    uint32_t first = 0;       // a record with the value (old or new)
+    uint32_t second = 0;      // the new record that repeats it
+  };
+  Status begin_batch(const std::string& work_dir);
+  Status batch_add(std::span<const uint8_t> rec, const std::string* memo);
+  uint32_t batch_first() const;  // position of the batch's first record
+  // Reads a record of the file or of the batch (after commit_batch failed).
+  Status batch_record(uint32_t pos, std::vector<uint8_t>& out);
+  // kDuplicateKey with `clash` filled when a unique key would hold a value
+  // twice; the batch stays open for batch_record() until abort_batch().
+  Status commit_batch(Clash& clash);
+  void abort_batch();
+
 
   // Key sequences.
   Status set(const KeyDef& k);                  // SET(key): from either end
@@ -172,6 +197,16 @@ class File {
   Status with_records(const std::function<Status(const RecordSource&)>& fn);
   // Record positions in the order of key `k`, read under one lock.
   Status key_order(const KeyDef& k, std::vector<uint32_t>& positions);
+  // Backups. freeze() takes the lock a reader takes and keeps it until
+  // thaw() or close(), so no station changes the file meanwhile (their
+  // updates wait); copy_to() then copies the data, key and memo file whole
+  // into `dest_dir`. Several files frozen together are one consistent
+  // state. No other operation on this File while it is frozen. With keys
+  // that must be rebuilt the key file is not copied (`keys_copied` false).
+  Status freeze();
+  void thaw();
+  Status copy_to(const std::string& dest_dir, bool& keys_copied);
+
   // Checks the data file's structure and every key against the records.
   Status check(std::vector<std::string>& problems);
 
@@ -204,6 +239,9 @@ class File {
   Status read_slot(uint32_t pos, std::vector<uint8_t>& rec, std::string* memo);
   Status write_slot(uint32_t pos, const uint8_t* rec, const std::string* memo, uint8_t state, uint32_t next_free);
   Status begin_update(uint32_t pos);
+  Status write_undo(uint32_t pos);
+  Status flush_batch();
+  Status rollback_batch(bool keys_replaced);
   Status commit_update();
   Status sync_after_commit(Lock& lock);
   Status sync();
@@ -237,6 +275,9 @@ class File {
   uint32_t held_pos_ = 0;           // record this station holds, 0 = none
   bool unsynced_ = false;           // writes since the last sync
   std::string detail_;              // the next error's detail (Store::error_detail)
+  struct Batch;
+  std::unique_ptr<Batch> batch_;    // the batch in progress, if any
+  bool frozen_ = false;             // freeze() holds the structure lock
 };
 
 }  // namespace brax

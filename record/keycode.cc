@@ -1,5 +1,6 @@
 #include "record/keycode.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace brax {
@@ -102,6 +103,33 @@ bool encode_key(const KeyDef& k, std::span<const uint8_t> rec, std::string& out)
       case Kind::Number: put_be64(out, number_of(*p, b)); break;
       case Kind::Long: put_be32(out, long_of(*p, b)); break;
     }
+  }
+  return true;
+}
+
+bool same_key_text(std::string_view a, std::string_view b) {
+  const size_t n = std::max(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    char x = i < a.size() ? a[i] : ' ', y = i < b.size() ? b[i] : ' ';
+    if (x >= 'a' && x <= 'z') x = char(x - 32);
+    if (y >= 'a' && y <= 'z') y = char(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool equal_as_key(const Record& a, const Record& b) {
+  const std::span<const uint8_t> x = a.bytes(), y = b.bytes();
+  if (std::equal(x.begin(), x.end(), y.begin(), y.end())) return true;
+  for (const FieldDef* f : a.def().fields) {
+    const auto fx = x.subspan(f->offset, f->width), fy = y.subspan(f->offset, f->width);
+    if (std::equal(fx.begin(), fx.end(), fy.begin())) continue;
+    const FieldDef* parts[] = {f};
+    const KeyDef one{"", parts};
+    std::string ex, ey;
+    encode_key(one, x, ex);
+    encode_key(one, y, ey);
+    if (ex != ey) return false;
   }
   return true;
 }

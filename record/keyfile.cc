@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 
@@ -245,20 +248,46 @@ KeyFile::Pos KeyFile::bound(int key, std::string_view e, bool upper) {
   const uint32_t leaf = find_leaf(key, e, nullptr);
   if (!leaf) return {};
   const uint32_t i = search_leaf(key, leaf, e, upper);
-  if (i < ld16(page(leaf) + 2)) return {leaf, i};
-  return after_leaf(leaf);
+  const uint8_t* p = page(leaf);
+  const uint32_t n = ld16(p + 2);
+  if (i < n) return {leaf, i};
+  return after_leaf(key, leaf, n > 0 ? p + kNodeHeader + (n - 1) * es(key) : nullptr);
 }
 
 KeyFile::Pos KeyFile::lower_bound(int key, std::string_view e) { return bound(key, e, false); }
 KeyFile::Pos KeyFile::upper_bound(int key, std::string_view e) { return bound(key, e, true); }
 
+// A leaf page of tree `key` whose entry count fits the page, or nullptr
+// (and the file marked damaged) for anything else.
+const uint8_t* KeyFile::leaf(int key, uint32_t n) {
+  const uint8_t* p = page(n);
+  if (!p || p[0] != kLeaf || ld16(p + 2) > leaf_cap(key)) {
+    damaged_ = true;
+    return nullptr;
+  }
+  return p;
+}
+
+// Walks stay in key order: every step must reach an entry strictly beyond
+// the one it left (`from`, null when there is none), and a neighbour leaf
+// must link back. A link that points back into visited pages therefore
+// stops the walk as damage instead of going round for ever, and no walk
+// takes more steps than the tree has entries.
+
 // The first entry of the first non-empty leaf after `leaf`.
-KeyFile::Pos KeyFile::after_leaf(uint32_t leaf) {
-  uint32_t nx = ld32(page(leaf) + 8);
-  for (uint32_t guard = 0; nx != 0 && guard < page_count(); ++guard) {
-    const uint8_t* q = page(nx);
-    if (!q || q[0] != kLeaf) break;
-    if (ld16(q + 2) > 0) return {nx, 0};
+KeyFile::Pos KeyFile::after_leaf(int key, uint32_t leaf_no, const uint8_t* from) {
+  const uint8_t* cur = leaf(key, leaf_no);
+  if (!cur) return {};
+  const uint32_t w = es(key);
+  uint32_t at = leaf_no, nx = ld32(cur + 8);
+  for (uint32_t guard = 0; nx != 0; ++guard) {
+    const uint8_t* q = leaf(key, nx);
+    if (!q || guard >= page_count() || ld32(q + 4) != at) break;
+    if (const uint32_t n = ld16(q + 2); n > 0) {
+      if (from && std::memcmp(q + kNodeHeader, from, w) <= 0) break;
+      return {nx, 0};
+    }
+    at = nx;
     nx = ld32(q + 8);
   }
   if (nx != 0) damaged_ = true;
@@ -266,12 +295,19 @@ KeyFile::Pos KeyFile::after_leaf(uint32_t leaf) {
 }
 
 // The last entry of the last non-empty leaf before `leaf`.
-KeyFile::Pos KeyFile::before_leaf(uint32_t leaf) {
-  uint32_t pv = ld32(page(leaf) + 4);
-  for (uint32_t guard = 0; pv != 0 && guard < page_count(); ++guard) {
-    const uint8_t* q = page(pv);
-    if (!q || q[0] != kLeaf) break;
-    if (ld16(q + 2) > 0) return {pv, uint32_t(ld16(q + 2)) - 1};
+KeyFile::Pos KeyFile::before_leaf(int key, uint32_t leaf_no, const uint8_t* from) {
+  const uint8_t* cur = leaf(key, leaf_no);
+  if (!cur) return {};
+  const uint32_t w = es(key);
+  uint32_t at = leaf_no, pv = ld32(cur + 4);
+  for (uint32_t guard = 0; pv != 0; ++guard) {
+    const uint8_t* q = leaf(key, pv);
+    if (!q || guard >= page_count() || ld32(q + 8) != at) break;
+    if (const uint32_t n = ld16(q + 2); n > 0) {
+      if (from && std::memcmp(q + kNodeHeader + (n - 1) * w, from, w) >= 0) break;
+      return {pv, n - 1};
+    }
+    at = pv;
     pv = ld32(q + 4);
   }
   if (pv != 0) damaged_ = true;
@@ -284,9 +320,9 @@ KeyFile::Pos KeyFile::first(int key) {
     const uint8_t* p = page(n);
     if (!p) break;
     if (level == height(key)) {
-      if (p[0] != kLeaf) break;
+      if (!leaf(key, n)) return {};
       if (ld16(p + 2) > 0) return {n, 0};
-      return after_leaf(n);
+      return after_leaf(key, n, nullptr);
     }
     if (p[0] != kBranch) break;
     n = ld32(p + 12);
@@ -303,9 +339,9 @@ KeyFile::Pos KeyFile::last(int key) {
     if (!p) break;
     const uint32_t count = ld16(p + 2);
     if (level == height(key)) {
-      if (p[0] != kLeaf) break;
+      if (!leaf(key, n)) return {};
       if (count > 0) return {n, count - 1};
-      return before_leaf(n);
+      return before_leaf(key, n, nullptr);
     }
     if (p[0] != kBranch || count > branch_cap(key)) break;
     n = count == 0 ? ld32(p + 12) : ld32(p + kNodeHeader + (count - 1) * (w + 4) + w);
@@ -314,29 +350,57 @@ KeyFile::Pos KeyFile::last(int key) {
   return {};
 }
 
-KeyFile::Pos KeyFile::next(Pos pos) {
-  const uint8_t* p = page(pos.page);
-  if (!p || p[0] != kLeaf) {
+KeyFile::Pos KeyFile::next(int key, Pos pos) {
+  const uint8_t* p = leaf(key, pos.page);
+  if (!p) return {};
+  const uint32_t n = ld16(p + 2), w = es(key);
+  if (pos.idx >= n) {
     damaged_ = true;
     return {};
   }
-  if (pos.idx + 1 < ld16(p + 2)) return {pos.page, pos.idx + 1};
-  return after_leaf(pos.page);
+  const uint8_t* cur = p + kNodeHeader + pos.idx * w;
+  if (pos.idx + 1 < n) {
+    if (std::memcmp(cur + w, cur, w) <= 0) {
+      damaged_ = true;
+      return {};
+    }
+    return {pos.page, pos.idx + 1};
+  }
+  return after_leaf(key, pos.page, cur);
 }
 
-KeyFile::Pos KeyFile::prev(Pos pos) {
-  const uint8_t* p = page(pos.page);
-  if (!p || p[0] != kLeaf) {
+KeyFile::Pos KeyFile::prev(int key, Pos pos) {
+  const uint8_t* p = leaf(key, pos.page);
+  if (!p) return {};
+  const uint32_t n = ld16(p + 2), w = es(key);
+  // `pos` may stand one past the last entry (a bound that fell off the end
+  // of its leaf is never returned, but a caller's position may be stale).
+  if (pos.idx > n) {
     damaged_ = true;
     return {};
   }
-  if (pos.idx > 0 && pos.idx <= ld16(p + 2)) return {pos.page, pos.idx - 1};
-  return before_leaf(pos.page);
+  const uint8_t* cur = pos.idx < n ? p + kNodeHeader + pos.idx * w : nullptr;
+  if (pos.idx > 0) {
+    const uint8_t* before = p + kNodeHeader + (pos.idx - 1) * w;
+    if (cur && std::memcmp(before, cur, w) >= 0) {
+      damaged_ = true;
+      return {};
+    }
+    return {pos.page, pos.idx - 1};
+  }
+  return before_leaf(key, pos.page, cur);
 }
 
-std::string_view KeyFile::entry(int key, Pos pos) const {
-  const uint8_t* p = page(pos.page);
+std::string_view KeyFile::entry(int key, Pos pos) {
+  static const char zeros[kPageSize] = {};
   const uint32_t w = es(key);
+  const uint8_t* p = leaf(key, pos.page);
+  if (!p || pos.idx >= ld16(p + 2)) {
+    // Callers only hold positions this file gave them; anything else is a
+    // damaged tree, read as an entry of zeros rather than past the page.
+    damaged_ = true;
+    return {zeros, w};
+  }
   return {reinterpret_cast<const char*>(p + kNodeHeader + pos.idx * w), w};
 }
 
@@ -383,7 +447,7 @@ Status KeyFile::insert(int key, std::string_view e) {
     st32(lp + 8, right);
     if (old_next) {
       uint8_t* np = page(old_next);
-      if (!np) {
+      if (!np || np[0] != kLeaf) {
         damaged_ = true;
         return kKeysMustBeRebuilt;
       }
@@ -489,10 +553,12 @@ Status KeyFile::erase(int key, std::string_view e) {
   // The leaf is empty: unlink it from its siblings and its parent.
   const uint32_t pv = ld32(p + 4), nx = ld32(p + 8);
   if (pv) {
-    if (uint8_t* q = page(pv)) st32(q + 8, nx);
+    if (uint8_t* q = page(pv); q && q[0] == kLeaf) st32(q + 8, nx);
+    else damaged_ = true;
   }
   if (nx) {
-    if (uint8_t* q = page(nx)) st32(q + 4, pv);
+    if (uint8_t* q = page(nx); q && q[0] == kLeaf) st32(q + 4, pv);
+    else damaged_ = true;
   }
   free_page(leaf);
   remove_child(key, path, path.size() - 1);
@@ -509,78 +575,167 @@ Status KeyFile::erase(int key, std::string_view e) {
 
 // ---- Bulk build ----------------------------------------------------------------
 
+namespace {
+
+// Where one key's tree goes in a built file, and its shape: leaves filled to
+// about 90% (so the first inserts after a build do not split every leaf),
+// then each branch level above them, all pages of the key in one run.
+struct TreePlan {
+  uint32_t w = 0;                 // entry size
+  uint64_t n = 0;                 // entries
+  uint32_t lfill = 0, bfill = 0;  // entries per leaf, separators per branch
+  std::vector<uint32_t> size;     // pages per level, leaves first
+  std::vector<uint32_t> start;    // first page of each level
+  uint32_t pages() const {
+    uint32_t t = 0;
+    for (uint32_t x : size) t += x;
+    return t;
+  }
+  uint32_t root() const { return start.back(); }
+  uint32_t height() const { return uint32_t(size.size()); }
+
+  TreePlan(uint32_t entry_size, uint64_t entries, uint32_t first_page) : w(entry_size), n(entries) {
+    const uint32_t lcap = (kPageSize - kNodeHeader) / w, bcap = (kPageSize - kNodeHeader) / (w + 4);
+    lfill = std::max<uint32_t>(1, lcap * 9 / 10);
+    bfill = std::max<uint32_t>(2, bcap * 9 / 10);
+    size.push_back(uint32_t(std::max<uint64_t>(1, (n + lfill - 1) / lfill)));
+    while (size.back() > 1) size.push_back((size.back() + bfill) / (bfill + 1));
+    uint32_t p = first_page;
+    for (uint32_t x : size) start.push_back(p), p += x;
+  }
+};
+
+// Writes one key's tree from its entries in order: leaves through a buffer
+// of consecutive pages, one page in progress per branch level.
+class TreeWriter {
+ public:
+  TreeWriter(int fd, const TreePlan& plan) : fd_(fd), plan_(plan) {
+    levels_.resize(plan.height());
+    for (Level& l : levels_) l.page.assign(kPageSize, 0);
+  }
+
+  Status add(std::string_view e) {
+    if (got_ >= plan_.n || e.size() != plan_.w) return kIoError;
+    Level& leaf = levels_[0];
+    if (leaf.count == 0) start_leaf(e);
+    std::memcpy(leaf.page.data() + kNodeHeader + leaf.count * plan_.w, e.data(), plan_.w);
+    ++leaf.count;
+    ++got_;
+    if (leaf.count == plan_.lfill || got_ == plan_.n) return end_leaf();
+    return kOk;
+  }
+
+  // After the last entry: the empty tree's single leaf, the buffered leaves.
+  Status finish() {
+    if (got_ != plan_.n) return kIoError;
+    if (plan_.n == 0) {
+      start_leaf({});
+      if (Status s = end_leaf(); !s.ok()) return s;
+    }
+    return flush_leaves();
+  }
+
+ private:
+  struct Level {
+    std::vector<uint8_t> page;  // the node in progress
+    uint32_t count = 0;         // leaf: entries; branch: children
+    uint32_t index = 0;         // nodes of this level finished so far
+    std::string first;          // the first entry under the node in progress
+  };
+
+  void start_leaf(std::string_view e) {
+    Level& leaf = levels_[0];
+    std::memset(leaf.page.data(), 0, kPageSize);
+    leaf.page[0] = kLeaf;
+    leaf.first.assign(e);
+  }
+
+  Status end_leaf() {
+    Level& leaf = levels_[0];
+    const uint32_t pg = plan_.start[0] + leaf.index;
+    uint8_t* p = leaf.page.data();
+    st16(p + 2, uint16_t(leaf.count));
+    st32(p + 4, leaf.index > 0 ? pg - 1 : 0);
+    st32(p + 8, leaf.index + 1 < plan_.size[0] ? pg + 1 : 0);
+    if (leaves_.empty()) leaves_first_ = pg;
+    leaves_.insert(leaves_.end(), p, p + kPageSize);
+    if (leaves_.size() >= 64 * kPageSize)
+      if (Status s = flush_leaves(); !s.ok()) return s;
+    ++leaf.index;
+    leaf.count = 0;
+    if (plan_.height() > 1) return push(1, pg, leaf.first);
+    return kOk;
+  }
+
+  Status flush_leaves() {
+    if (leaves_.empty()) return kOk;
+    Status s = write_all(fd_, leaves_.data(), leaves_.size(), long(leaves_first_) * kPageSize);
+    leaves_.clear();
+    return s;
+  }
+
+  // Adds child page `child`, whose subtree starts with entry `first`, to the
+  // node in progress at level `l`.
+  Status push(size_t l, uint32_t child, const std::string& first) {
+    Level& lv = levels_[l];
+    uint8_t* p = lv.page.data();
+    if (lv.count == 0) {
+      std::memset(p, 0, kPageSize);
+      p[0] = kBranch;
+      st32(p + 12, child);
+      lv.first = first;
+    } else {
+      uint8_t* at = p + kNodeHeader + (lv.count - 1) * (plan_.w + 4);
+      std::memcpy(at, first.data(), plan_.w);
+      st32(at + plan_.w, child);
+    }
+    ++lv.count;
+    ++pushed_[l];
+    if (lv.count < plan_.bfill + 1 && pushed_[l] < plan_.size[l - 1]) return kOk;
+    st16(p + 2, uint16_t(lv.count - 1));
+    const uint32_t pg = plan_.start[l] + lv.index;
+    if (Status s = write_all(fd_, p, kPageSize, long(pg) * kPageSize); !s.ok()) return s;
+    ++lv.index;
+    lv.count = 0;
+    if (l + 1 < levels_.size()) return push(l + 1, pg, lv.first);
+    return kOk;
+  }
+
+  int fd_;
+  const TreePlan& plan_;
+  std::vector<Level> levels_;        // [0] the leaf in progress, then branches
+  std::vector<uint8_t> leaves_;      // finished leaves not yet written
+  uint32_t leaves_first_ = 0;        // page of the first of them
+  uint64_t got_ = 0;                 // entries added
+  std::array<uint32_t, 64> pushed_{};  // children pushed per level
+};
+
+}  // namespace
+
 Status KeyFile::build(const std::string& path, uint64_t layout_hash, uint64_t data_generation,
                       const std::vector<uint32_t>& sizes, const std::vector<std::string>& sorted) {
-  // Lay out every tree in memory: leaves filled to about 90% so the first
-  // inserts after a build do not split every leaf, then the branch levels.
-  std::vector<uint8_t> img(kPageSize, 0);
-  auto new_page = [&]() {
-    img.resize(img.size() + kPageSize, 0);
-    return uint32_t(img.size() / kPageSize - 1);
-  };
-  std::vector<uint8_t> table(16 * sizes.size(), 0);
+  std::vector<uint64_t> counts;
+  for (size_t k = 0; k < sizes.size(); ++k) counts.push_back(sorted[k].size() / sizes[k]);
+  return build(path, layout_hash, data_generation, sizes, counts, [&](int k, const Sink& sink) -> Status {
+    const std::string& f = sorted[size_t(k)];
+    const uint32_t w = sizes[size_t(k)];
+    for (size_t i = 0; i + w <= f.size(); i += w)
+      if (Status s = sink(std::string_view(f).substr(i, w)); !s.ok()) return s;
+    return kOk;
+  });
+}
+
+Status KeyFile::build(const std::string& path, uint64_t layout_hash, uint64_t data_generation,
+                      const std::vector<uint32_t>& sizes, const std::vector<uint64_t>& counts, const Feed& feed) {
+  std::vector<TreePlan> plans;
+  uint32_t next_page = 1;
   for (size_t k = 0; k < sizes.size(); ++k) {
-    const uint32_t w = sizes[k];
-    const uint32_t n = uint32_t(sorted[k].size() / w);
-    const uint32_t lcap = (kPageSize - kNodeHeader) / w, bcap = (kPageSize - kNodeHeader) / (w + 4);
-    const uint32_t lfill = std::max<uint32_t>(1, lcap * 9 / 10), bfill = std::max<uint32_t>(2, bcap * 9 / 10);
-    // level: (page, first entry) of each node
-    std::vector<std::pair<uint32_t, uint32_t>> level;
-    uint32_t prev_leaf = 0;
-    for (uint32_t i = 0; i < n || level.empty(); i += lfill) {
-      const uint32_t pg = new_page();
-      const uint32_t cnt = std::min(lfill, n - i);
-      uint8_t* p = img.data() + size_t(pg) * kPageSize;
-      p[0] = kLeaf;
-      st16(p + 2, uint16_t(cnt));
-      st32(p + 4, prev_leaf);
-      if (prev_leaf) st32(img.data() + size_t(prev_leaf) * kPageSize + 8, pg);
-      std::memcpy(p + kNodeHeader, sorted[k].data() + size_t(i) * w, size_t(cnt) * w);
-      level.push_back({pg, i});
-      prev_leaf = pg;
-      if (n == 0) break;
-    }
-    uint32_t h = 1;
-    while (level.size() > 1) {
-      std::vector<std::pair<uint32_t, uint32_t>> up;
-      for (size_t i = 0; i < level.size(); i += bfill + 1) {
-        const size_t take = std::min<size_t>(bfill + 1, level.size() - i);
-        const uint32_t pg = new_page();
-        uint8_t* p = img.data() + size_t(pg) * kPageSize;
-        p[0] = kBranch;
-        st32(p + 12, level[i].first);
-        for (size_t j = 1; j < take; ++j) {
-          uint8_t* at = p + kNodeHeader + (j - 1) * (w + 4);
-          std::memcpy(at, sorted[k].data() + size_t(level[i + j].second) * w, w);
-          st32(at + w, level[i + j].first);
-        }
-        st16(p + 2, uint16_t(take - 1));
-        up.push_back({pg, level[i].second});
-      }
-      level.swap(up);
-      ++h;
-    }
-    st32(table.data() + 16 * k, level[0].first);
-    st32(table.data() + 16 * k + 4, h);
-    st32(table.data() + 16 * k + 8, n);
-    st32(table.data() + 16 * k + 12, w);
+    plans.emplace_back(sizes[k], counts[k], next_page);
+    if (plans.back().height() > kMaxHeight || uint64_t(next_page) + plans.back().pages() >= 0xFFFFFFF0u)
+      return kDiskFull;
+    next_page += plans.back().pages();
   }
-  uint8_t* hd = img.data();
-  std::memcpy(hd, kKeyMagic, 8);
-  st32(hd + 8, kVersion);
-  st32(hd + 12, kPageSize);
-  st64(hd + 16, layout_hash);
-  st64(hd + 24, data_generation);
-  st32(hd + 32, uint32_t(img.size() / kPageSize));
-  st32(hd + 40, uint32_t(sizes.size()));
-  if (!table.empty()) std::memcpy(hd + kKeyTableOffset, table.data(), table.size());
-  // A reader that cached a position in the old trees must see a new key
-  // generation: continue from the old file's count when there is one.
-  const uint64_t kgen = (map_ ? key_generation() : 0) + 1;
-  st64(hd + 48, kgen);
-  uint32_t crc = crc32(hd, 44);
-  crc = crc32(hd + kKeyTableOffset, table.size(), crc);
-  st32(hd + 56, crc);
+  const uint32_t pages = next_page;
 
   if (fd_ < 0) {
     fd_ = open_station_file(path, O_RDWR);
@@ -589,17 +744,75 @@ Status KeyFile::build(const std::string& path, uint64_t layout_hash, uint64_t da
   // Mark the old trees dirty while they are overwritten, so a crash in the
   // middle leaves a file that asks to be rebuilt again.
   if (map_ && map_len_ >= kPageSize) st32(map_ + 44, 1);
+  const uint64_t old_kgen = map_ && map_len_ >= kPageSize ? key_generation() : 0;
   struct stat st;
   if (::fstat(fd_, &st) != 0) return errno_to_err(errno);
-  const size_t bytes = std::max<size_t>(img.size(), size_t(st.st_size) / kPageSize * kPageSize);
+  const size_t bytes = std::max<size_t>(size_t(pages) * kPageSize, size_t(st.st_size) / kPageSize * kPageSize);
   if (size_t(st.st_size) != bytes && ::ftruncate(fd_, off_t(bytes)) != 0) return errno_to_err(errno);
-  // Pages first, the header page last.
-  if (Status s = write_all(fd_, img.data() + kPageSize, img.size() - kPageSize, kPageSize); !s.ok()) return s;
-  if (Status s = write_all(fd_, img.data(), kPageSize, 0); !s.ok()) return s;
+
+  // The trees, two keys at a time.
+  std::vector<Status> result(sizes.size());
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (size_t k; !failed && (k = next.fetch_add(1)) < sizes.size();) {
+      TreeWriter tw(fd_, plans[k]);
+      Status s = feed(int(k), [&](std::string_view e) -> Status {
+        if (failed) return kIoError;
+        return tw.add(e);
+      });
+      if (s.ok()) s = tw.finish();
+      result[k] = s;
+      if (!s.ok()) failed = true;
+    }
+  };
+  {
+    std::thread helper(work);
+    work();
+    helper.join();
+  }
+  for (const Status& s : result)
+    if (!s.ok()) return s;
+
+  // The header page last.
+  std::vector<uint8_t> hd(kPageSize, 0);
+  uint8_t* h = hd.data();
+  std::memcpy(h, kKeyMagic, 8);
+  st32(h + 8, kVersion);
+  st32(h + 12, kPageSize);
+  st64(h + 16, layout_hash);
+  st64(h + 24, data_generation);
+  st32(h + 32, pages);
+  st32(h + 40, uint32_t(sizes.size()));
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    uint8_t* row = h + kKeyTableOffset + 16 * k;
+    st32(row, plans[k].root());
+    st32(row + 4, plans[k].height());
+    st32(row + 8, uint32_t(counts[k]));
+    st32(row + 12, sizes[k]);
+  }
+  // A reader that cached a position in the old trees must see a new key
+  // generation: continue from the old file's count when there is one.
+  st64(h + 48, old_kgen + 1);
+  uint32_t crc = crc32(h, 44);
+  crc = crc32(h + kKeyTableOffset, 16 * sizes.size(), crc);
+  st32(h + 56, crc);
+  if (Status s = write_all(fd_, h, kPageSize, 0); !s.ok()) return s;
   if (Status s = map(bytes); !s.ok()) return s;
   entry_size_ = sizes;
   damaged_ = false;
   return kOk;
+}
+
+Status KeyFile::sync() {
+  if (fd_ >= 0 && ::fdatasync(fd_) != 0) return errno_to_err(errno);
+  return kOk;
+}
+
+Status KeyFile::walk(int key, const Sink& out) {
+  for (Pos p = first(key); p.valid(); p = next(key, p))
+    if (Status s = out(entry(key, p)); !s.ok()) return s;
+  return damaged_ ? kKeysMustBeRebuilt : kOk;
 }
 
 // ---- Verification ----------------------------------------------------------------
@@ -624,7 +837,7 @@ void KeyFile::verify(std::vector<std::string>& problems) {
       }
       prev_e.assign(e);
       ++count;
-      p = next(p);
+      p = next(key, p);
     }
     if (count != entries(key))
       problems.push_back("key " + std::to_string(k + 1) + ": " + std::to_string(count) + " entries found, header says " +
@@ -638,7 +851,7 @@ void KeyFile::verify(std::vector<std::string>& problems) {
         problems.push_back("key " + std::to_string(k + 1) + ": an entry cannot be found by search");
         break;
       }
-      p = next(p);
+      p = next(key, p);
     }
   }
   if (damaged_) problems.push_back("key file structure damaged");

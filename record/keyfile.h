@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,11 +42,24 @@ class KeyFile {
   void close();
   bool is_open() const { return fd_ >= 0; }
 
-  // Writes a complete key file at `path` from sorted entries, one flat
-  // buffer of fixed-size entries per key, and opens it. When the file is
-  // open already (another process may map it), it is rewritten in place.
+  // Writes a complete key file at `path` and opens it. `feed(k, sink)` calls
+  // `sink` with key k's entries in ascending order, exactly `counts[k]` of
+  // them; an error from `feed` stops the build and is returned. Keys are
+  // written by two threads at once, each into its own run of pages, so
+  // memory stays a few pages per key whatever the number of entries. When
+  // the file is open already (another process may map it), it is rewritten
+  // in place.
+  using Sink = std::function<Status(std::string_view)>;
+  using Feed = std::function<Status(int key, const Sink& sink)>;
+  Status build(const std::string& path, uint64_t layout_hash, uint64_t data_generation,
+               const std::vector<uint32_t>& entry_sizes, const std::vector<uint64_t>& counts, const Feed& feed);
+  // The same from sorted entries, one flat buffer of fixed-size entries per key.
   Status build(const std::string& path, uint64_t layout_hash, uint64_t data_generation,
                const std::vector<uint32_t>& entry_sizes, const std::vector<std::string>& sorted);
+  // Forces the file to disk.
+  Status sync();
+  // Calls `out` with every entry of key `key` in order (lock held).
+  Status walk(int key, const Sink& out);
 
   // Header fields.
   uint64_t data_generation() const;
@@ -71,9 +85,15 @@ class KeyFile {
   Pos upper_bound(int key, std::string_view e);  // first entry > e
   Pos first(int key);
   Pos last(int key);
-  Pos next(Pos p);
-  Pos prev(Pos p);
-  std::string_view entry(int key, Pos p) const;
+  // Steps of a walk. Each step must move strictly on in key order and
+  // follow links that agree both ways; a step that does not ends the walk
+  // (an invalid Pos) and marks the file damaged, so no walk over a damaged
+  // file can go round for ever or leave its page.
+  Pos next(int key, Pos p);
+  Pos prev(int key, Pos p);
+  // The entry at `p`; an entry of zeros (and the file marked damaged) when
+  // `p` is not an entry of a sound leaf.
+  std::string_view entry(int key, Pos p);
 
   // Checks every tree: order, links, counts. Appends findings to `problems`.
   void verify(std::vector<std::string>& problems);
@@ -94,8 +114,9 @@ class KeyFile {
   void free_page(uint32_t n);
   uint32_t find_leaf(int key, std::string_view e, std::vector<std::pair<uint32_t, uint32_t>>* path);
   Pos bound(int key, std::string_view e, bool upper);
-  Pos after_leaf(uint32_t leaf);
-  Pos before_leaf(uint32_t leaf);
+  const uint8_t* leaf(int key, uint32_t n);
+  Pos after_leaf(int key, uint32_t leaf, const uint8_t* from);
+  Pos before_leaf(int key, uint32_t leaf, const uint8_t* from);
   uint32_t search_leaf(int key, uint32_t leaf, std::string_view e, bool upper) const;
   void remove_child(int key, std::vector<std::pair<uint32_t, uint32_t>>& path, size_t level);
   void update_crc();

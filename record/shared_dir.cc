@@ -104,7 +104,7 @@ void adopt_group(const std::string& dir, const std::string& like_dir) {
   struct stat ls, ds;
   if (::stat(like_dir.c_str(), &ls) != 0 || ::stat(dir.c_str(), &ds) != 0) return;
   if (ds.st_gid != ls.st_gid) (void)::chown(dir.c_str(), uid_t(-1), ls.st_gid);
-  (void)::chmod(dir.c_str(), (ds.st_mode & 0777) | S_ISGID);
+  (void)::chmod(dir.c_str(), 02770);
 }
 
 std::string access_advice(const std::string& path, int err) {

@@ -29,7 +29,8 @@ namespace brax {
 int open_station_file(const std::string& path, int flags);
 
 // Gives a directory made by this station (a work directory) the group of
-// `like_dir` and the set-group-id bit, so files made in it take that group.
+// `like_dir` and mode 2770, so files made in it take that group and another
+// station's user can clear it away when it was left behind.
 void adopt_group(const std::string& dir, const std::string& like_dir);
 
 // What to change when `path` could not be opened or created for writing

@@ -71,7 +71,11 @@ Status read_all(int fd, void* buf, size_t n, long off) {
   return kOk;
 }
 
+int (*g_write_fault)(int fd, size_t n, long off) = nullptr;
+
 Status write_all(int fd, const void* buf, size_t n, long off) {
+  if (g_write_fault)
+    if (const int e = g_write_fault(fd, n, off)) return errno_to_err(e);
   const auto* p = static_cast<const uint8_t*>(buf);
   while (n > 0) {
     const ssize_t w = ::pwrite(fd, p, n, off);

@@ -62,4 +62,8 @@ Err errno_to_err(int e);
 Status read_all(int fd, void* buf, size_t n, long off);
 Status write_all(int fd, const void* buf, size_t n, long off);
 
+// Test hook: asked before every write_all(); a nonzero answer fails that
+// write with that errno (ENOSPC, EIO) without writing. Null in the programs.
+extern int (*g_write_fault)(int fd, size_t n, long off);
+
 }  // namespace brax

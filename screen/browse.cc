@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "record/keycode.h"
 #include "screen/keys.h"
 #include "screen/picture.h"
 #include "screen/record_var.h"
@@ -27,11 +28,14 @@ BrowseRun::BrowseRun(Ui& ui, Globals& g, const BrowseTable& b) : ui_(ui), g_(g),
 
 // ---- Reading -----------------------------------------------------------------
 
-bool BrowseRun::within() const {
-  if (!b_.limit) return true;
-  Record r = b_.file.rec;
-  b_.limit(r);
-  return r == b_.file.rec;
+bool BrowseRun::within() const { return in_limit(b_, b_.file.rec); }
+
+bool in_limit(const BrowseTable& b, const Record& r) {
+  if (!b.limit) return true;
+  // Compared as the key compares: a flag stored "n" is in the "N" list.
+  Record limited = r;
+  b.limit(limited);
+  return equal_as_key(limited, r);
 }
 
 void BrowseRun::apply_limit() {
@@ -76,6 +80,7 @@ void BrowseRun::position_at(const Record& r, int32_t pointer) {
 
 BrowseRun::Entry BrowseRun::make_entry() {
   Entry e{b_.file.pointer(), b_.file.rec, {}};
+  if (b_.each_entry) b_.each_entry();
   for (const BrowseColumn& c : b_.columns) {
     const Picture p = Picture::of(c.picture);
     e.cells.push_back(c.value.is_text() ? p.format_text(c.value.text()) : p.format(c.value.number()));
@@ -206,8 +211,11 @@ void BrowseRun::refill_at(int32_t pointer) {
   position_at(b_.file.rec, pointer);
   table_.clear();
   fill_forward(size_t(b_.rows));
+  // At a key value the bar goes to the first record read at it, also when
+  // records before it complete the page.
+  const int32_t at = pointer != 0 || table_.empty() ? pointer : table_.front().pointer;
   complete_page();
-  show(pointer);
+  show(at);
 }
 
 void BrowseRun::refill_at_buffer() { refill_at(b_.file.pointer()); }
@@ -236,7 +244,7 @@ void BrowseRun::locate() {
   if (pic.numeric())
     (void)v.set_number(pic.parse_value(locator_).value_or(0));
   else
-    v.set_text(locator_);
+    v.set_text(loc.stored ? loc.stored(locator_) : locator_);
   apply_limit();
   f.set_from(b_.key).ignore();
   if (!f.next().ok() || !within()) {

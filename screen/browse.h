@@ -58,6 +58,10 @@ struct BrowseLocator {
   int max = 0;
   const FieldDef* field = nullptr;
   std::string picture;  // "S25", "D"...
+  // The typed text as the key field stores it (claim numbers typed as
+  // "10449" are stored "000010449"); none: the text as typed. The search
+  // compares as the key does, so letter case never matters.
+  std::function<std::string(std::string_view)> stored;
 };
 
 // A key with an action of its own (F4, F6, F10...).
@@ -84,10 +88,14 @@ struct BrowseTable {
   std::function<void()> form;
   // A browse over one key value: puts the value into the key fields of a
   // record (PAY:DEPOSITED = "N"). Every positioning sets it first, and a
-  // record read with another value ends the list in that direction.
+  // record read with another value ends the list in that direction; values
+  // are compared as the key compares them ("n" is within "N").
   std::function<void(Record&)> limit;
   // Records read but not listed: false skips the record in the buffer.
   std::function<bool()> filter;
+  // When an entry is built, before its columns are taken: look-ups in
+  // other files' buffers that columns show (the city of a zip code).
+  std::function<void()> each_entry;
   // Initial values of a record to add, after the buffer was cleared.
   std::function<void(Record&)> new_record;
   std::vector<BrowseKey> keys;
@@ -106,6 +114,10 @@ struct BrowseTable {
 // returns with the chosen record in the file's buffer and `RequestCode` 0;
 // leaving otherwise keeps `RequestCode` 4 and clears the buffer.
 void run_browse(Ui& ui, Globals& g, const BrowseTable& browse);
+
+// The record is in the list the browse's limit selects: its key value,
+// compared as the key compares (upper-cased text), is the limit's.
+bool in_limit(const BrowseTable& b, const Record& r);
 
 // What hooks and extra keys see of a running browse.
 class BrowseRun {

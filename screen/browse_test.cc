@@ -224,6 +224,15 @@ TEST(Browse, SelectionModeOpensAtAKeyValueAndEscReturnsNothing) {
     EXPECT_EQ(l.bar(), 1);
   }).keys("Esc");
   l.run();
+  // Near the end the page is completed with records before the key value;
+  // the bar stays on the first record at it.
+  l.PAY.rec.clear();
+  l.PAY.rec.set_text(PAY::DESCRIPTION, "A115");
+  l.vt.check([&] {
+    EXPECT_EQ(l.first(), "A08");
+    EXPECT_EQ(l.bar(), 5);
+  }).keys("Esc");
+  l.run();
   EXPECT_EQ(l.g.RequestCode, 4);
   EXPECT_TRUE(l.PAY.rec == Record(PAY::DEF));  // cleared
 }
@@ -362,6 +371,25 @@ TEST(Browse, ALimitListsOneKeyValue) {
   run_browse(l.ui, l.g, deposit);
 }
 
+// The limit's value is compared as the key compares it: a payment flagged
+// "n" is listed among the "N" ones.
+TEST(Browse, ALimitTakesInValuesTheKeyFilesAsEqual) {
+  List l;
+  l.add("A1", 100, "N");
+  l.add("A2", 100, "n");
+  l.add("A3", 100, "N");
+  l.add("A4", 100, "O");
+  BrowseTable t = l.table;
+  const BrowseTable deposit{.file = l.PAY, .key = PAY::BY_DEPOSITED, .screen = List::screen, .first_row = 3,
+                            .rows = 5, .bar_col = 2, .bar_width = 30, .columns = t.columns, .locator = t.locator,
+                            .form = t.form, .limit = [](Record& r) { r.set_text(PAY::DEPOSITED, "N"); }};
+  l.vt.check([&] { EXPECT_EQ(l.rows(), (std::vector<std::string>{"A1", "A2", "A3", "", ""})); })
+      .keys("Down Down Down")
+      .check([&] { EXPECT_EQ(l.bar(), 3); })
+      .keys("Esc");
+  run_browse(l.ui, l.g, deposit);
+}
+
 TEST(Browse, AFilterReadsButDoesNotList) {
   List l;
   l.add("A1", 100);
@@ -369,6 +397,27 @@ TEST(Browse, AFilterReadsButDoesNotList) {
   l.add("A3", 300);
   l.table.filter = [&] { return l.PAY.rec.number(PAY::CASH) != 0; };
   l.vt.check([&] { EXPECT_EQ(l.rows(), (std::vector<std::string>{"A1", "A3", "", "", ""})); }).keys("Esc");
+  l.run();
+}
+
+// A column may show what a look-up made when the entry was built: here a
+// word per description looked up in a table of its own.
+TEST(Browse, EachEntryLooksUpWhatItsColumnsShow) {
+  List l;
+  l.add("A1");
+  l.add("A2");
+  l.add("A3");
+  std::string word;
+  l.table.columns.push_back({.col = 24, .picture = "S5", .value = Var(word)});
+  l.table.each_entry = [&] {
+    const std::string d = l.PAY.rec.text(PAY::DESCRIPTION);
+    word = d == "A1" ? "ONE" : d == "A3" ? "THREE" : "";  // A2: none, blank
+  };
+  l.vt.check([&] {
+    EXPECT_EQ(l.vt.text(3, 24, 5), "ONE  ");
+    EXPECT_EQ(l.vt.text(4, 24, 5), "     ");
+    EXPECT_EQ(l.vt.text(5, 24, 5), "THREE");
+  }).keys("Esc");
   l.run();
 }
 

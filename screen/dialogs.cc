@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "record/field.h"
+#include "screen/cell.h"
 #include "screen/keys.h"
 
 namespace brax {
@@ -69,7 +70,7 @@ void one_line_choice(Ui& ui, Globals& g, const Screen& screen, Chosen chosen) {
 
 }  // namespace
 
-void SELECT_PR(Ui& ui, Globals& g, PortMemory memory) {
+bool SELECT_PR(Ui& ui, Globals& g, PortMemory memory) {
   if (memory == PortMemory::Clear) g.PrinterChoice.clear();
   const Screen screen = framed(5, 42, 18, 20, attr(White, Blue), "PORT", {
       text(2, 13, "SELECT WHICH PORT").colour(attr(Yellow, Blue)),
@@ -79,10 +80,16 @@ void SELECT_PR(Ui& ui, Globals& g, PortMemory memory) {
                              item(4, 29, "TEXT"), item(4, 35, "EXIT")}),
       entry(),
   });
+  bool chosen = false;
   one_line_choice(ui, g, screen, [&] {
+    // "EXIT" is the user saying not to print: nothing changes but the
+    // highlight remembered for next time.
+    if (g.PrinterChoice == "EXIT") return true;
     g.ReportDevice = g.PrinterChoice;
-    return g.PrinterChoice == "EXIT";
+    chosen = true;
+    return false;
   });
+  return chosen;
 }
 
 void CONTINUE(Ui& ui, Globals& g) {
@@ -164,17 +171,17 @@ bool stop_message(Ui& ui, std::string_view message) {
 }
 
 void print_failure_notice(Ui& ui, std::string_view failure) {
-  constexpr int kWidth = 64;
-  std::string line1(failure.substr(0, kWidth - 4)), line2;
-  if (failure.size() > kWidth - 4) line2 = std::string(failure.substr(kWidth - 4, kWidth - 4));
-  const Screen screen = framed(7, kWidth, 9, (kCols - kWidth) / 2 + 1, attr(White, Red), "NOPRINT", {
+  // Three lines of 60 columns for where the port leads and why (a print
+  // command's own words included).
+  constexpr int kWidth = 64, kLine = kWidth - 4, kLines = 3;
+  const Screen screen = framed(kLines + 5, kWidth, 9, (kCols - kWidth) / 2 + 1, attr(White, Red), "NOPRINT", {
       text(2, 23, "NOTHING WAS PRINTED"),
-      text(6, 26, "Press any key"),
-      pause(6, 40, ""),
+      text(kLines + 4, 26, "Press any key"),
+      pause(kLines + 4, 40, ""),
   });
   Window w(ui, screen);
-  w.show(3, 3, line1);
-  w.show(4, 3, line2);
+  for (int i = 0; i < kLines && size_t(i * kLine) < failure.size(); ++i)
+    w.show(3 + i, 3, cp437_from_utf8(failure.substr(size_t(i * kLine), kLine)));
   w.setcursor();
   w.accept();
 }

@@ -25,10 +25,11 @@ enum class PortMemory {
 
 // SELECT_PR, the port window "SELECT WHICH PORT": a one-line menu of
 // "LPT1" to "LPT4", "TEXT" and "EXIT". The chosen item goes into
-// `PrinterChoice` and is copied to `ReportDevice`; "EXIT" returns at once,
-// any other item returns through the last field with `RequestCode` 0. Esc
-// and Ctrl+Esc return with `ReportDevice` unchanged.
-void SELECT_PR(Ui& ui, Globals& g, PortMemory memory);
+// `PrinterChoice`; a port is copied to `ReportDevice` and returns through
+// the last field with `RequestCode` 0. "EXIT", Esc and Ctrl+Esc mean
+// "do not print": `ReportDevice` stays as it was. Returns whether a port
+// was chosen; a report prints nothing when it was not.
+bool SELECT_PR(Ui& ui, Globals& g, PortMemory memory);
 
 // CONTINUE, the window "CONTINUE?": `ContinueAnswer` is set to "Y" before
 // the menu "Y" "N" shows; the chosen item goes into it. Esc leaves "Y".

@@ -37,6 +37,12 @@ bool other_has_value(File& f, const KeyDef& k, int32_t own) {
 
 }  // namespace
 
+void FormRun::warn(const std::string& text, int field) {
+  g_.FormMessage = text;
+  w_.select(field);
+  w_.beep();
+}
+
 void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
   File& file = form.file;
   Window w(ui, form.screen);
@@ -74,21 +80,40 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
   auto show_message = [&] {
     if (form.message_row > 0) w.show(form.message_row, form.message_col, center(g.FormMessage, kMessageWidth));
   };
+  // A refused entry says why on the message line, until the next field is
+  // completed.
+  if (form.message_row > 0)
+    w.on_refused = [&](const std::string& reason) {
+      w.show(form.message_row, form.message_col, center(reason, kMessageWidth));
+    };
+  // Where editing goes on after a refused write: a delete stays a delete,
+  // its fields never editable.
+  auto editing_field = [&] { return op == 3 && pause_field ? pause_field : first_entry; };
   // The warning stays on the screen until the next field is completed.
-  auto warn = [&](const std::string& text, int field) {
-    g.FormMessage = text;
-    w.select(field);
-    w.beep();
-  };
+  auto warn = [&](const std::string& text, int field) { run.warn(text, field); };
 
   for (;;) {
+    if (form.each_pass && !w.complete_mode()) form.each_pass(run);
     show_message();
     g.FormMessage = request;
     w.alert();
     for (int k : {key::KpPlus, key::KpMinus, key::KpStar}) w.alert(k);
+    for (const FormKey& fk : form.keys) w.alert(fk.key);
     const int f = w.next_field();
     if (f == 0) return;  // Ctrl+Esc: nothing written
-    if (w.alerted()) continue;  // keypad +, - and *: taken and ignored
+    if (w.alerted()) {
+      // Keypad +, - and * are taken and ignored; the form's own keys run
+      // their action and the field is edited again.
+      for (const FormKey& fk : form.keys) {
+        if (fk.key != w.keycode()) continue;
+        w.update();
+        fk.action(run);
+        w.select(f);
+        break;
+      }
+      if (run.leave_) return;
+      continue;
+    }
 
     if (f == 1) {
       if (w.keycode() == key::Esc) return;
@@ -111,6 +136,22 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
         warn("CREATES DUPLICATE ENTRY", f);
         continue;
       }
+      bool refused = false;
+      for (const FormLookup& lk : form.lookups) {
+        if (lk.field != f || lk.known()) continue;
+        const int16_t saved = g.RequestCode;
+        g.RequestCode = 4;
+        lk.list();
+        if (g.RequestCode != 0) {
+          w.select(f);
+          refused = true;
+        } else {
+          lk.take();
+          w.display(f);
+        }
+        g.RequestCode = saved;
+      }
+      if (refused) continue;
       if (form.field_code) form.field_code(run, f);
       if (run.leave_) return;
       continue;
@@ -125,6 +166,7 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
       w.select(write_field - 1);
       continue;
     }
+    if ((op == 1 || op == 2) && form.before_write && !form.before_write(run)) continue;
     show_message();
     int write_op = op;
     bool holding = false;
@@ -152,7 +194,7 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
         file.rec = edited;
         const std::string text = "Error: " + error_text(s.code()) + " " + operation_words(op, form.file_name);
         if (!stop_message(ui, text)) ui.stop(text);
-        warn(error_text(s.code()), first_entry);
+        warn(error_text(s.code()), editing_field());
         continue;
       } else if (!(file.rec == opening)) {
         // Another station changed the record: show its values and write
@@ -160,7 +202,7 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
         file.release();
         opening = file.rec;
         w.display();
-        warn("CHANGED BY ANOTHER STATION", first_entry);
+        warn("CHANGED BY ANOTHER STATION", editing_field());
         continue;
       } else {
         file.rec = edited;
@@ -177,7 +219,7 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
       if (holding) file.release();
       const std::string text = "Error: " + error_text(s.code()) + " " + operation_words(write_op, form.file_name);
       if (!stop_message(ui, text)) ui.stop(text);
-      warn(error_text(s.code()), first_entry);
+      warn(error_text(s.code()), editing_field());
       continue;
     }
     if (holding) file.release();

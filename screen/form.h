@@ -31,13 +31,16 @@
 // changed it since the form opened ("CHANGED BY ANOTHER STATION", the
 // other station's values shown; completing the form again writes), adds
 // it again when another station deleted it, and counts a delete of a
-// deleted record as done. A duplicate key keeps the form open; any other
+// deleted record as done (a delete that meets another station's change
+// shows the record as now stored and still only asks for Enter). A
+// duplicate key keeps the form open; any other
 // write error shows the stop message ("Error: ..."), which ends the program
 // or, when the user goes on, keeps the form open without writing.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "record/engine.h"
 #include "screen/globals.h"
@@ -46,6 +49,29 @@
 namespace brax {
 
 class FormRun;
+
+// A key with an action of its own (F2 opens a list), alerted in every
+// field. The field being edited is taken into its variable first (the
+// whole screen: UPDATE), and after the action the same field is selected
+// again.
+struct FormKey {
+  int key;
+  std::function<void(FormRun&)> action;
+};
+
+// A field whose value is looked up in a list when it is completed (a zip
+// code in the zip-code table). When `known` says no (it reads the value
+// from the form's record buffer), the list opens in selection mode
+// (`RequestCode` 4): a record chosen there is taken back by `take` (into
+// the form's record) and the field shows it; when nothing was chosen, the
+// field is selected again with its typed value. `RequestCode` is restored
+// either way. The field code of the field runs after a value is known.
+struct FormLookup {
+  int field = 0;
+  std::function<bool()> known;
+  std::function<void()> list;
+  std::function<void()> take;
+};
 
 struct UpdateForm {
   File& file;                  // the record's file; its buffer is the record
@@ -63,6 +89,15 @@ struct UpdateForm {
   // The completion code of the record's own fields (2 up to the last
   // entry field), by field number.
   std::function<void(FormRun&, int field)> field_code;
+  // At the top of every pass of the loop, before the message line is
+  // shown (look-ups shown in display fields); skipped while complete mode
+  // runs through the fields.
+  std::function<void(FormRun&)> each_pass;
+  std::vector<FormKey> keys;
+  std::vector<FormLookup> lookups;
+  // Before an add or change is written: false refuses the write (the hook
+  // calls FormRun::warn to say why and where) and the form stays open.
+  std::function<bool(FormRun&)> before_write;
 };
 
 // What field code sees of a running form.
@@ -76,6 +111,9 @@ class FormRun {
   // Leaves the form at the end of this field's code without writing;
   // `RequestCode` keeps its value.
   void leave() { leave_ = true; }
+  // Shows `text` on the message line until the next field is completed,
+  // selects `field` and beeps.
+  void warn(const std::string& text, int field);
 
  private:
   friend void run_form(Ui&, Globals&, const UpdateForm&);

@@ -8,6 +8,7 @@
 #include "record/catalogue.h"
 #include "record/field.h"
 #include "record/test_util.h"
+#include "screen/keys.h"
 #include "screen/record_var.h"
 #include "screen/virtual_terminal.h"
 
@@ -335,6 +336,138 @@ TEST(UpdateFormDuplicates, TheKeyFieldIsCheckedWhenCompleted) {
     s.UPD_CUSTOMER(true);
     EXPECT_EQ(s.vt.beeps(), c.duplicate ? 1 : 0) << c.name;
   }
+}
+
+// ---- The form's own parameters ---------------------------------------------
+
+// A customer form with a name (2) and a city (3): the patterns' hooks are
+// wired by each test.
+struct HookForm : Stations {
+  HookForm() : Stations(CUS::DEF) { A.rec.clear(); }
+  void run(UpdateForm form) {
+    run_form(ui, g, form);
+  }
+  Screen screen() {
+    return Screen{.rows = 8, .cols = 45, .row = 5, .col = 10, .elements = {
+        entry(),                                                // 1
+        entry(4, 18, "S25", field_var(A.rec, CUS::CUSTOMER)),   // 2
+        entry(5, 18, "S20", field_var(A.rec, CUS::CITY)),       // 3
+        entry(),                                                // 4
+        pause(7, 26, ""),                                       // 5
+    }};
+  }
+  std::string stored_name() {
+    if (!B.get(1).ok()) return "(none)";
+    return B.rec.text(CUS::CUSTOMER) + "/" + B.rec.text(CUS::CITY);
+  }
+};
+
+// The code at the top of every pass sees the screen as typed (it may take
+// it with UPDATE) and does not run while complete mode runs through the
+// fields.
+TEST(UpdateFormHooks, EachPassRunsAtTheTopOfEveryPassButNotInCompleteMode) {
+  HookForm s;
+  const Screen screen = s.screen();
+  int passes = 0;
+  int passes_seen = 0;
+  std::vector<std::string> names;
+  s.g.RequestCode = 1;
+  s.vt.type("SMITH").keys("Enter").check([&] { passes_seen = passes; }).type("ROME").keys("CtrlEnter");
+  s.run({.file = s.A, .screen = screen, .file_name = "CUSTOMER", .each_pass = [&](FormRun& run) {
+           ++passes;
+           run.window().update();
+           names.push_back(s.A.rec.text(CUS::CUSTOMER));
+         }});
+  EXPECT_EQ(s.stored_name(), "SMITH/ROME");
+  EXPECT_GE(passes_seen, 2);
+  EXPECT_EQ(passes, passes_seen);  // Ctrl+Enter: no pass ran any more
+  EXPECT_EQ(names.back(), "SMITH");
+}
+
+// An extra key takes the field as typed so far, runs its action and comes
+// back to the same field; the form goes on as before.
+TEST(UpdateFormHooks, AnExtraKeyTakesTheFieldRunsItsActionAndSelectsTheFieldAgain) {
+  HookForm s;
+  const Screen screen = s.screen();
+  std::string seen;
+  s.g.RequestCode = 1;
+  s.vt.type("SMITH").keys("Enter").type("RO").keys("F2")
+      .check([&] { EXPECT_EQ(s.vt.cursor().row, 9); })  // the city field again
+      .type("ROME").keys("Enter");
+  s.run({.file = s.A, .screen = screen, .file_name = "CUSTOMER",
+         .keys = {{key::F(2), [&](FormRun& run) {
+           seen = s.A.rec.text(CUS::CITY) + " " + std::to_string(run.operation());
+         }}}});
+  EXPECT_EQ(seen, "RO 1");
+  EXPECT_EQ(s.stored_name(), "SMITH/ROME");
+  EXPECT_EQ(s.vt.pending(), 0u);
+}
+
+// A field looked up in a list: a known value goes on; an unknown one opens
+// the list in selection mode, takes the chosen value back or, when nothing
+// was chosen, stays on the field with the typed value. RequestCode is the
+// form's own again afterwards.
+TEST(UpdateFormHooks, AnUnknownValueOpensTheListAndTakesTheChosenValueBack) {
+  struct Case {
+    const char* typed;
+    bool choose;        // the list chooses "PARIS"
+    const char* after;  // keys after the list returned
+    const char* stored;
+    int lists;
+  };
+  const Case cases[] = {
+      {"ROME", false, "Enter", "SMITH/ROME", 0},     // known
+      {"ROMA", true, "Enter", "SMITH/PARIS", 1},     // chosen in the list
+      {"ROMA", false, "CtrlEsc", "(none)", 1},       // nothing chosen: the field again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    HookForm s;
+    const Screen screen = s.screen();
+    int lists = 0;
+    int16_t code_in_list = 0;
+    s.g.RequestCode = 1;
+    s.vt.type("SMITH").keys("Enter").type(c.typed).keys("Enter").check([&] {
+      EXPECT_EQ(s.vt.cursor().row, c.choose || lists == 0 ? 10 : 9);  // the write, or the city again
+      EXPECT_EQ(rtrim(s.vt.text(9, 27, 20)), c.choose ? "PARIS" : c.typed);
+    }).keys(c.after);
+    s.run({.file = s.A, .screen = screen, .file_name = "CUSTOMER",
+           .lookups = {{.field = 3,
+                        .known = [&] { return s.A.rec.text(CUS::CITY) == "ROME"; },
+                        .list = [&] {
+                          ++lists;
+                          code_in_list = s.g.RequestCode;
+                          if (c.choose) s.g.RequestCode = 0;
+                        },
+                        .take = [&] { s.A.rec.set_text(CUS::CITY, "PARIS"); }}}});
+    EXPECT_EQ(lists, c.lists);
+    if (lists) {
+      EXPECT_EQ(code_in_list, 4);
+    }
+    EXPECT_EQ(s.g.RequestCode, c.choose || lists == 0 ? 0 : 1);
+    EXPECT_EQ(s.stored_name(), c.stored);
+  }
+}
+
+// A write refused before it is made keeps the form open on the field the
+// hook names, with its message; deletes are not asked.
+TEST(UpdateFormHooks, ARefusedWriteKeepsTheFormOpen) {
+  HookForm s;
+  const Screen screen = s.screen();
+  s.g.RequestCode = 1;
+  s.vt.type("SMITH").keys("Enter Enter").check([&] {
+    EXPECT_EQ(s.message(), "A CITY IS REQUIRED");
+    EXPECT_EQ(s.vt.cursor().row, 9);
+  }).type("ROME").keys("Enter");
+  s.run({.file = s.A, .screen = screen, .file_name = "CUSTOMER", .message_row = 2, .message_col = 9,
+         .before_write = [&](FormRun& run) {
+           if (!s.A.rec.text(CUS::CITY).empty()) return true;
+           run.warn("A CITY IS REQUIRED", 3);
+           return false;
+         }});
+  EXPECT_EQ(s.g.RequestCode, 0);
+  EXPECT_EQ(s.stored_name(), "SMITH/ROME");
+  EXPECT_EQ(s.vt.beeps(), 1);
 }
 
 }  // namespace

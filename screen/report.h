@@ -73,7 +73,9 @@ namespace brax {
 // A number template of the report layouts: '#' digit positions (leading
 // zeros blank), ',' thousands separators, '.' the decimal point and a
 // leading '-' sign position ("#,###.##", "-####.##", "###"). As a Picture
-// of the same width.
+// of the same width. A number too large for its template is printed in
+// full all the same, widening its field to the left over what stands
+// before it on the line: a total is never printed as "#####".
 std::optional<Picture> number_template(std::string_view tmpl);
 
 struct ReportField {
@@ -177,6 +179,11 @@ class Report {
   // Assigns a slot; slots keep their values between prints.
   void set(const std::string& slot, std::string_view text);
   void set(const std::string& slot, int64_t number);
+
+  // Ends the page here without filling it: the page footer, then the page
+  // header of the next page, with ReportLine counted from 0 (a report that
+  // starts each group on a page of its own).
+  void new_page();
 
   // After stop(), PRINT does nothing; CLOSE still prints the footer (the
   // report run's Ctrl+Esc).

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "record/keycode.h"
 #include "screen/dialogs.h"
 #include "screen/keys.h"
 
@@ -72,6 +73,11 @@ struct Runner {
       }
       ++counter;
       show_counter();
+      if (run.limit && !within_limit()) {
+        run.limit(f.rec);
+        done = true;
+        return;
+      }
       const Pick p = run.pick ? run.pick() : Pick::Pass;
       if (p == Pick::Pass) return;
       if (p == Pick::End) {
@@ -79,6 +85,13 @@ struct Runner {
         return;
       }
     }
+  }
+
+  // The record in the buffer has the limit's values.
+  bool within_limit() const {
+    Record r = run.file.rec;
+    run.limit(r);
+    return equal_as_key(r, run.file.rec);
   }
 
   void group_headers(Report& r, size_t level) {
@@ -97,6 +110,7 @@ struct Runner {
     if (last_printed != 0) f.get(last_printed).ignore();
     for (size_t l = run.groups.size(); l-- > level;)
       if (run.groups[l].footer) run.groups[l].footer(r);
+    if (run.new_page_per_group && !done) r.new_page();
     if (current != 0) f.get(current).ignore();
   }
 
@@ -120,13 +134,16 @@ RunEnd run_report(Ui& ui, Globals& g, ReportRun& run) {
     return RunEnd::NotRun;
   }
   Runner rn{ui, g, run};
+  // The questions first: the progress window opens once the report runs,
+  // so it never stands behind a question.
+  if (run.ask && !run.ask()) return RunEnd::NotRun;
   rn.records = f.records();
   if (run.progress) {
     rn.progress.emplace(ui, progress_window(rn.records, rn.counter));
     rn.progress->setcursor();
     rn.progress->display();
+    ui.present();
   }
-  if (run.ask && !run.ask()) return RunEnd::NotRun;
 
   // The current record is read back at the end, whatever happens.
   const int32_t remembered = f.pointer();
@@ -139,12 +156,20 @@ RunEnd run_report(Ui& ui, Globals& g, ReportRun& run) {
     title.close().ignore();
   }
 
+  if (run.limit) run.limit(f.rec);
   if (run.position) {
     run.position();
+  } else if (run.limit) {
+    f.set_from(run.key).ignore();
   } else {
     f.set(run.key).ignore();
   }
   rn.read_next();
+  if (rn.done) {
+    // Nothing to print: the headers and footers show blanks and zeros.
+    f.rec.clear();
+    if (run.limit) run.limit(f.rec);
+  }
 
   // The listing is appended to what the title report wrote.
   const bool marked = g.ReportDevice.empty() || g.ReportDevice.front() != '+';

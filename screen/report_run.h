@@ -1,5 +1,5 @@
 // The report run: the steps every report procedure takes, in the same
-// order — progress window, selection and printer port, title report, the
+// order — selection and printer port, progress window, title report, the
 // listing appended after it with its details, group breaks and totals, the
 // Ctrl+Esc abort, and the main file's current record read back at the end.
 // A report procedure declares its sections and fills in a ReportRun:
@@ -59,15 +59,25 @@ struct ReportRun {
   ReportLayout title_layout;   // the title report: no header or footer
   Section title;               // its one section
   ReportLayout listing;        // the listing report
+  // A run over one value of the key's leading fields (PAID = "N", or PAID
+  // and NAME of a statement): puts the start values into a record. The
+  // cleared buffer gets them, the run starts at them, and the first record
+  // whose values differ — compared as the key compares them, so "Smith"
+  // is within "SMITH" — ends it, with the start values put back into the
+  // buffer.
+  std::function<void(Record&)> limit;
   // Positions the main file after its buffer was cleared to the lowest
-  // values (put start values into the key fields first). Default: the
-  // start of `key`.
+  // values (and the limit's start values put in). Default: at the limit's
+  // values, or the start of `key` without a limit.
   std::function<void()> position;
   // The selection test of the record just read. Default: every record.
   std::function<Pick()> pick;
   // Prints the record's detail section(s) and adds its amounts.
   std::function<void(Report&)> detail;
   std::vector<ReportGroup> groups;
+  // Each group after the first starts on a page of its own: the footer of
+  // the page, then straight the header of the next (no padding).
+  bool new_page_per_group = false;
   // Prints the closing sections (grand totals) before the listing closes.
   std::function<void(Report&)> closing;
 };
@@ -79,7 +89,11 @@ enum class RunEnd {
   Aborted,    // Ctrl+Esc while printing
 };
 
-// Runs the report. After the run (printed or aborted) a destination that
+// Runs the report. A run in which no record passes still prints the title,
+// the page header, the group headers and footers and the closing sections,
+// with the buffer blank (but for the limit's start values), so a statement
+// of a customer who owes nothing shows the customer and a total of zero.
+// After the run (printed or aborted) a destination that
 // failed is named in a notice, so the user knows nothing was printed.
 RunEnd run_report(Ui& ui, Globals& g, ReportRun& run);
 

@@ -1,8 +1,11 @@
 #include "screen/report_run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -44,6 +47,9 @@ struct Shop {
   Ui ui{vt};
   Globals g;
 
+  int page_length = 3;        // of the listing
+  bool new_page_per_day = false;
+
   Shop() {
     create_and_share(PAY);
     g.printing.dir = dir.path();
@@ -72,13 +78,13 @@ struct Shop {
         .file = PAY,
         .key = PAY::BY_DATE,
         .ask = [&] {
-          SELECT_PR(ui, g, PortMemory::Keep);
+          if (!SELECT_PR(ui, g, PortMemory::Keep)) return false;
           CONTINUE(ui, g);
           return g.ContinueAnswer != "N";
         },
         .title_layout = {.page_length = 58},
         .title = Section("\n\nTEST SHOP\r\n"),
-        .listing = {.page_length = 3, .header = header, .footer = footer},
+        .listing = {.page_length = page_length, .header = header, .footer = footer},
         .pick = [&] { return PAY.rec.number(PAY::CASH) > 0 ? Pick::Pass : Pick::Skip; },
         .detail =
             [&](Report& r) {
@@ -89,6 +95,7 @@ struct Shop {
         .groups = {{.value = [&] { return std::to_string(PAY.rec.get_long(PAY::DATE)); },
                     .header = [&](Report&) { day_total = 0; },
                     .footer = [&](Report& r) { r.print(day_footer).ignore(); }}},
+        .new_page_per_group = new_page_per_day,
         .closing = [&](Report& r) { r.print(closing).ignore(); },
     };
     return run_report(ui, g, run);
@@ -138,9 +145,9 @@ TEST(ReportRun, PrintsTitleAndListingToTheChosenDestination) {
     Setting lpt2("BRAXEN_LPT2", "|cat > " + s.dir.file("job"));
     s.vt.keys(c.port_keys)
         .check([&] {
-          // The progress window under the dialogs.
-          EXPECT_EQ(s.vt.text(10, 19, 37), "Report is being created.  Please wait");
-          EXPECT_EQ(s.vt.text(12, 38, 10), "         4");
+          // No progress window behind the questions: it opens once the
+          // report runs.
+          EXPECT_EQ(s.vt.screen().find("Report is being created"), std::string::npos);
         })
         .keys("Enter");  // CONTINUE: Y
     const Record before = s.PAY.rec;
@@ -180,6 +187,70 @@ TEST(ReportRun, AnswerNPrintsNothing) {
   EXPECT_EQ(s.g.ReportDevice, "TEXT");
 }
 
+// Esc or EXIT in the port window is the user saying not to print: no
+// output anywhere, not to the port chosen last time, no file named EXIT.
+TEST(ReportRun, EscOrExitInThePortWindowPrintsNothing) {
+  for (const char* keys : {"Esc", "CtrlEsc", "End Enter"}) {
+    SCOPED_TRACE(keys);
+    Shop s;
+    s.fill();
+    Setting lpt2("BRAXEN_LPT2", "|cat > " + s.dir.file("job"));
+    s.g.PrinterChoice = s.g.ReportDevice = "LPT2";
+    s.vt.keys(keys);
+    EXPECT_EQ(s.PRT_DAILY(), RunEnd::NotRun);
+    EXPECT_FALSE(std::ifstream(s.dir.file("job")).good());
+    EXPECT_FALSE(std::ifstream(s.dir.file("EXIT")).good());
+    EXPECT_FALSE(std::ifstream(s.dir.file("TEXT")).good());
+    EXPECT_EQ(s.g.ReportDevice, "LPT2");
+    EXPECT_EQ(s.vt.pending(), 0u);
+  }
+}
+
+// What a print command writes never reaches the terminal the program draws
+// on; when the command fails, the notice quotes it.
+TEST(ReportRun, APrintCommandsOutputGoesToThePipeAndIntoTheNotice) {
+  struct Case {
+    const char* command;
+    const char* notice;  // "" when the job succeeds
+  };
+  const Case cases[] = {
+      {"|cat >/dev/null; echo request id is shop-12; echo queued >&2", ""},
+      {"|cat >/dev/null; echo 'lp: The printer or class does not exist.' >&2; exit 1",
+       "PRINT COMMAND FAILED (EXIT STATUS 1): lp: The printer or class does not exist."},
+      {"|no-such-print-command-here", "PRINT COMMAND FAILED (EXIT STATUS 127)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Shop s;
+    s.fill();
+    Setting lpt1("BRAXEN_LPT1", c.command);
+    std::string notice;  // the notice's three lines run together
+    s.vt.keys("Enter Enter");  // LPT1, Y
+    if (*c.notice)
+      s.vt.later().check([&] {
+           for (int row = 11; row <= 13; ++row) notice += s.vt.text(row, 11, 60);
+         }).keys("Enter");
+    // The program's own standard output and error stand for the terminal.
+    TempDir out_dir;
+    std::fflush(nullptr);
+    const int saved_out = ::dup(1), saved_err = ::dup(2);
+    const int sink = ::open(out_dir.file("tty").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(sink, 1);
+    ::dup2(sink, 2);
+    const RunEnd end = s.PRT_DAILY();
+    std::fflush(nullptr);
+    ::dup2(saved_out, 1);
+    ::dup2(saved_err, 2);
+    for (int fd : {sink, saved_out, saved_err}) ::close(fd);
+    EXPECT_EQ(end, RunEnd::Printed);
+    EXPECT_EQ(slurp(out_dir.file("tty")), "");
+    if (*c.notice) {
+      EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
+    }
+    EXPECT_EQ(s.vt.pending(), 0u);
+  }
+}
+
 TEST(ReportRun, AnEmptyFileShowsOopsWhenTheProcedureChecks) {
   Shop s;
   bool asked = false;
@@ -208,6 +279,86 @@ TEST(ReportRun, AFailedDestinationIsNamedAfterTheRun) {
   EXPECT_EQ(s.PRT_DAILY(), RunEnd::Printed);
   EXPECT_EQ(s.g.ReportDevice, "LPT1");
   EXPECT_EQ(s.vt.pending(), 0u);
+}
+
+// Each day on a page of its own: the page footer follows the day's footer
+// at once, and the next page counts its lines afresh (three body lines,
+// seven line feeds of padding).
+TEST(ReportRun, ANewPagePerGroupEndsThePageWithoutPadding) {
+  Shop s;
+  s.fill();
+  s.page_length = 10;
+  s.new_page_per_day = true;
+  s.vt.keys("End Left Enter Enter");  // TEXT, Y
+  EXPECT_EQ(s.PRT_DAILY(), RunEnd::Printed);
+  EXPECT_EQ(slurp(s.dir.file("TEXT")),
+            "\n\nTEST SHOP\r\n"
+            "DATE     DESCRIPTION\r\n"
+            "01/02/95 ALPHA         1.00\r\n"
+            "01/02/95 BETA          2.00\r\n"
+            "DAY 01/02/95    3.00\r\n"
+            "\r\nPAGE   1\f"
+            "DATE     DESCRIPTION\r\n"
+            "01/03/95 GAMMA         3.00\r\n"
+            "DAY 01/03/95    3.00\r\n"
+            "TOTAL           6.00\r\n"
+            "\r\n\n\n\n\n\n\n"
+            "\r\nPAGE   2\f");
+  EXPECT_EQ(s.g.ReportPage, 2);
+}
+
+// When no record passes, the listing still shows its page header, the
+// group's footer with a blank date and zero total, and the grand total.
+TEST(ReportRun, ARunWithoutRecordsPrintsItsFrameWithBlanksAndZeros) {
+  Shop s;
+  s.add(2, "ZERO", 0);
+  s.add(3, "NIL", 0);
+  s.vt.keys("End Left Enter Enter");  // TEXT, Y
+  EXPECT_EQ(s.PRT_DAILY(), RunEnd::Printed);
+  EXPECT_EQ(slurp(s.dir.file("TEXT")),
+            "\n\nTEST SHOP\r\n"
+            "DATE     DESCRIPTION\r\n"
+            "DAY             0.00\r\n"
+            "TOTAL           0.00\r\n"
+            "\r\n"
+            "\r\nPAGE   1\f");
+}
+
+// A run limited to one customer takes in every record the key files under
+// that name, whatever its letter case, stops at the first other name, and
+// leaves the start value in the buffer for the closing section.
+TEST(ReportRun, ALimitComparesAsTheKeyDoes) {
+  Shop s;
+  for (auto [customer, cash] : std::initializer_list<std::pair<const char*, int64_t>>{
+           {"ADAMS", 1600}, {"SMITH", 100}, {"Smith", 200}, {"SMITHSON", 400}, {"smith", 800}}) {
+    s.add(1, customer, cash);
+    s.PAY.rec.set_text(PAY::CUSTOMER, customer);
+    ASSERT_EQ(s.PAY.put().code(), kOk);
+  }
+  int64_t total = 0;
+  const Section detail("\r\n", {copy_field(1, 1, 10, field_var(s.PAY.rec, PAY::CUSTOMER)),
+                                 picture_field(1, 12, "####.##", field_var(s.PAY.rec, PAY::CASH))});
+  const Section closing("\r\n", {copy_field(1, 1, 10, field_var(s.PAY.rec, PAY::CUSTOMER)),
+                                  picture_field(1, 12, "####.##", total)});
+  s.g.ReportDevice = "TEXT";
+  ReportRun run{.file = s.PAY,
+                .key = PAY::BY_CUSTOMER,
+                .progress = false,
+                .title = Section("\r"),
+                .limit = [](Record& r) { r.set_text(PAY::CUSTOMER, "SMITH"); },
+                .detail =
+                    [&](Report& r) {
+                      r.print(detail).ignore();
+                      total += s.PAY.rec.number(PAY::CASH);
+                    },
+                .closing = [&](Report& r) { r.print(closing).ignore(); }};
+  EXPECT_EQ(run_report(s.ui, s.g, run), RunEnd::Printed);
+  EXPECT_EQ(slurp(s.dir.file("TEXT")),
+            "\r"
+            "SMITH         1.00\r\n"
+            "Smith         2.00\r\n"
+            "smith         8.00\r\n"
+            "SMITH        11.00\r\n");
 }
 
 }  // namespace

@@ -93,6 +93,39 @@ TEST(PictureField, AVariableWithMorePlacesIsRoundedToThePicture) {
   }
 }
 
+// A printed number too large for its template widens to the left, over
+// the blanks or text before it, and is never printed as "#####".
+TEST(PictureField, ANumberTooLargeWidensToTheLeft) {
+  struct Case {
+    const char* line;    // the section's text before the field at column 11
+    const char* tmpl;
+    int64_t value;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"TOTAL", "##,###.##", 123456789, "TOTAL  1,234,567.89"},  // into the blanks
+      {"TOTAL", "##,###.##", 100000000, "TOTAL  1,000,000.00"},
+      {"TOTAL", "##,###.##", 99999999, "TOTAL    999,999.99"},
+      {"TOTAL", "##,###.##", 9999999, "TOTAL     99,999.99"},  // fits: as before
+      {"", "####.##", 1234567, "         12345.67"},
+      {"", "-####.##", -12345678, "        -123456.78"},
+      {"TOTALS:", "####.##", 1234567890, "TOTALS12345678.90"},  // over the text when it must
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Globals g;
+    g.printing.dir = dir.path();
+    g.ReportDevice = "TEXT";
+    int64_t total = c.value;
+    Report r(g, {});
+    r.print(Section(std::string(c.line) + "\r\n", {picture_field(1, 11, c.tmpl, total)})).ignore();
+    r.close().ignore();
+    std::string printed = slurp(dir.file("TEXT"));
+    printed.erase(printed.find_last_not_of(" \r\n") + 1);
+    EXPECT_EQ(printed, c.printed) << c.tmpl << " " << c.value;
+  }
+}
+
 TEST(Columns, PiecesStartAtTheirColumns) {
   EXPECT_EQ(columns({{3, "AB"}, {8, "C"}}), "  AB   C");
   EXPECT_EQ(columns({{1, "ABC"}, {2, "D"}}), "ABCD");      // no room: right after

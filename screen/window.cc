@@ -285,7 +285,7 @@ void Window::display() {
     const ElementKind k = p.el->kind;
     if (k == ElementKind::String || k == ElementKind::Display) {
       for (int rep = 1; rep <= reps(p); ++rep) draw_value(nullptr, p, rep);
-    } else if (k == ElementKind::Entry || k == ElementKind::Block) {
+    } else if (k == ElementKind::Entry || k == ElementKind::Block || k == ElementKind::Menu) {
       display(p.field);
     }
   }
@@ -297,6 +297,19 @@ void Window::display(int field) {
   const Placed& p = placed_[size_t(s.placed)];
   const Element& e = *p.el;
   if (e.invisible()) return;
+  if (e.kind == ElementKind::Menu) {
+    // A menu shows its variable's value: the highlight goes to the item
+    // equal to it (a value that is no item leaves the highlight where it
+    // is), so completing the menu unchanged keeps the value.
+    if (!e.var.bound()) return;
+    const std::string value = trimmed(e.var.text());
+    for (size_t i = 0; i < e.items.size(); ++i) {
+      if (trimmed(e.items[i].text) != value) continue;
+      set_choice(int(i) + 1, field);
+      break;
+    }
+    return;
+  }
   for (int rep = 1; rep <= reps(p); ++rep) {
     const Var v = e.var.at(rep);
     if (e.kind == ElementKind::Entry)
@@ -598,6 +611,30 @@ int Window::next_field() {
 
 // ---- Field editors -------------------------------------------------------
 
+void Window::refused(const std::string& reason) {
+  if (on_refused) {
+    on_refused(reason);
+    return;
+  }
+  clear_refusal();
+  const std::string shown = " " + reason.substr(0, size_t(std::max(screen_.cols - 4, 0))) + " ";
+  if (int(shown.size()) > screen_.cols) return;
+  refusal_row_ = top_ + screen_.rows - 1;
+  refusal_col_ = left_ + (screen_.cols - int(shown.size())) / 2;
+  Grid& g = ui_.grid();
+  for (size_t i = 0; i < shown.size(); ++i)
+    under_refusal_.push_back(Grid::inside(refusal_row_, refusal_col_ + int(i)) ? g.at(refusal_row_, refusal_col_ + int(i))
+                                                                                : Cell{});
+  g.put(refusal_row_, refusal_col_, shown, attr(Yellow, Red));
+}
+
+void Window::clear_refusal() {
+  Grid& g = ui_.grid();
+  for (size_t i = 0; i < under_refusal_.size(); ++i)
+    if (Grid::inside(refusal_row_, refusal_col_ + int(i))) g.at(refusal_row_, refusal_col_ + int(i)) = under_refusal_[i];
+  under_refusal_.clear();
+}
+
 Window::Outcome Window::edit_entry(int f) {
   Slot& s = slots_[size_t(f - 1)];
   const Placed& p = placed_[size_t(s.placed)];
@@ -616,6 +653,7 @@ Window::Outcome Window::edit_entry(int f) {
     cur.row = abs_row(p, rep, e.row);
     cur.col = abs_col(p, rep, e.col) + int(std::min(pos, width - 1));
     const int k = ui_.read_key();
+    clear_refusal();
     if (is_alerted(k)) return {End::Alerted, f, false};
     switch (k) {
       case key::F1:
@@ -630,6 +668,7 @@ Window::Outcome Window::edit_entry(int f) {
       case key::ShiftTab:
         if (!store(s, rep, buf)) {
           ui_.beep();
+          refused(e.picture.refusal(buf));
           continue;
         }
         draw_value(&s, p, rep);

@@ -26,6 +26,7 @@
 //   }
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -188,6 +189,12 @@ class Window {
   void blank(int row, int col, int rows, int cols);  // BLANK(area)
   void beep() { ui_.beep(); }
 
+  // Where the reason for a refused entry goes ("NOT A DATE: TYPE
+  // MM/DD/YY"), besides the beep: a form puts it on its message line. When
+  // unset, the reason shows centred on the window's bottom row until the
+  // next key.
+  std::function<void(const std::string&)> on_refused;
+
   const Screen& screen() const { return screen_; }
   Ui& ui() { return ui_; }
   int top_row() const { return top_; }
@@ -236,6 +243,8 @@ class Window {
   Outcome edit_block(int field);
   Outcome moved(int field, int key);
   void restore_cursor();
+  void refused(const std::string& reason);
+  void clear_refusal();
   void placed_of(const Element& e, const Element* group);
 
   Ui& ui_;                        // the program run's display
@@ -255,6 +264,8 @@ class Window {
   bool alerted_end_ = false;      // the last ACCEPT ended on an alerted key
   bool cursor_fixed_ = false;     // SETCURSOR(row, col) was given
   int cursor_row_ = 1, cursor_col_ = 1;  // its screen position
+  std::vector<Cell> under_refusal_;  // the cells a refusal shown on the
+  int refusal_row_ = 0, refusal_col_ = 0;  // bottom row covers, and where
 };
 
 }  // namespace brax

@@ -80,6 +80,31 @@ TEST(Fields, TextsDisplaysAndAreasAreNotFields) {
   EXPECT_EQ(w.fields(), 4);  // entry, pause, bar, block
 }
 
+// A menu field shows its variable: DISPLAY puts the highlight on the item
+// equal to it, so completing the menu without moving keeps the value; a
+// value that is no item leaves the highlight where it was.
+TEST(Fields, AMenuShowsAndKeepsItsStoredValue) {
+  struct Case {
+    const char* stored;
+    int highlighted;
+    const char* after;  // the variable once the menu is completed unmoved
+  };
+  const Case cases[] = {{"N", 2, "N"}, {"Y", 1, "Y"}, {"", 1, "Y"}, {"Q", 1, "Y"}};
+  for (const Case& c : cases) {
+    VirtualTerminal vt;
+    Ui ui(vt);
+    std::string flag = c.stored;
+    const Screen s{.elements = {entry(), menu(flag, {item(5, 10, "Y"), item(5, 12, "N")}), entry()}};
+    Window w(ui, s);
+    w.display();
+    EXPECT_EQ(w.choice(2), c.highlighted) << c.stored;
+    vt.keys("Enter");
+    w.select(2);
+    w.accept();
+    EXPECT_EQ(flag, c.after) << c.stored;
+  }
+}
+
 // ---- Drawing ---------------------------------------------------------------
 
 TEST(Draw, ScreenIsDrawnAndDisplayed) {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,6 +27,8 @@ const char kUsage[] =
     "  check FILE                      verify FILE's keys and structure\n"
     "  rebuild FILE                    rebuild all keys of FILE\n"
     "  info FILE                       record count, record length, keys\n"
+    "  backup DEST                     copy every data file into DEST while stations work\n"
+    "  restore SRC                     put the backup in SRC back (no station running)\n"
     "  demo DIR                        make a complete demo shop in DIR\n"
     "FILE is a data file name such as PAYMENTS.DAT (any case). Works in the current\n"
     "directory unless -C DIR is given. Exit status: 0 done, 1 data refused or damaged,\n"
@@ -34,13 +38,6 @@ int usage(const std::string& why) {
   if (!why.empty()) std::fprintf(stderr, "braxdata: %s\n", why.c_str());
   std::fputs(kUsage, stderr);
   return 2;
-}
-
-bool read_all(std::istream& in, std::string& out) {
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return !in.bad();
 }
 
 // The help file shipped with the programs, for the demo shop.
@@ -100,6 +97,13 @@ int main(int argc, char** argv) {
     std::fputs(msg.c_str(), stderr);
     return rc;
   }
+  if (cmd == "backup" || cmd == "restore") {
+    if (args.size() != 2) return usage(cmd + " takes one directory");
+    brax::Store store(dir);
+    rc = cmd == "backup" ? brax::backup_dir(store, args[1], msg) : brax::restore_dir(store, args[1], msg);
+    std::fputs(msg.c_str(), stderr);
+    return rc;
+  }
   if (args.size() < 2) return usage(cmd + " needs a FILE");
   const brax::FileDef* def = brax::find_file(args[1]);
   if (!def) return usage("no data file is called " + args[1]);
@@ -112,18 +116,21 @@ int main(int argc, char** argv) {
       else if (path.empty()) path = args[i];
       else return usage("import takes one CSV");
     }
-    std::string text;
-    if (path.empty() || path == "-") {
-      read_all(std::cin, text);
-    } else {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) {
+    int fd = 0;
+    if (!path.empty() && path != "-") {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
         std::fprintf(stderr, "braxdata: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
         return 1;
       }
-      read_all(in, text);
     }
-    rc = brax::import_csv(store, *def, text, replace, msg);
+    brax::csv::Reader reader([fd](char* buf, size_t n) -> long {
+      for (;;) {
+        const ssize_t got = ::read(fd, buf, n);
+        if (got >= 0 || errno != EINTR) return long(got);
+      }
+    });
+    rc = brax::import_csv(store, *def, reader, replace, msg);
   } else if (cmd == "export") {
     std::string key, out_path;
     for (size_t i = 2; i < args.size(); ++i) {

@@ -2,9 +2,53 @@
 
 namespace brax::csv {
 
+// Reading a stream: makes sure text_ holds the whole row that starts at
+// pos_ (up to its unquoted line feed), reading more as needed.
+bool Reader::fill_row(std::string& error) {
+  if (at_end_) return true;
+  scan_ = pos_;
+  scan_state_ = 0;  // 0 field start, 1 plain field, 2 quoted field, 3 after a closing quote
+  for (;;) {
+    for (; scan_ < text_.size(); ++scan_) {
+      const char c = text_[scan_];
+      switch (scan_state_) {
+        case 0:
+        case 1:
+        case 3:
+          if (c == '\n') return true;
+          if (c == ',') scan_state_ = 0;
+          else if (c == '"' && scan_state_ != 1) scan_state_ = 2;
+          else scan_state_ = 1;
+          break;
+        case 2:
+          if (c == '"') scan_state_ = 3;
+          break;
+      }
+    }
+    buf_.erase(0, pos_);
+    scan_ -= pos_;
+    pos_ = 0;
+    const size_t have = buf_.size();
+    constexpr size_t kPiece = size_t(1) << 20;
+    buf_.resize(have + kPiece);
+    const long n = read_(buf_.data() + have, kPiece);
+    buf_.resize(have + size_t(n > 0 ? n : 0));
+    text_ = buf_;
+    if (n < 0) {
+      error = "the CSV cannot be read";
+      return false;
+    }
+    if (n == 0) {
+      at_end_ = true;
+      return true;
+    }
+  }
+}
+
 bool Reader::next(std::vector<std::string>& fields, std::string& error) {
   fields.clear();
   error.clear();
+  if (!fill_row(error)) return false;
   if (pos_ >= text_.size()) return false;
   row_line_ = line_;
   std::string field;

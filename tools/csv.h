@@ -4,24 +4,39 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace brax::csv {
 
-// Reads rows one at a time from a whole CSV text.
+// Reads rows one at a time, from a whole CSV text or from a stream read a
+// piece at a time (only the rows not yet returned are kept in memory).
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  // `read(buf, n)` fills up to n bytes and returns how many; 0 at the end,
+  // -1 on a read error.
+  using ReadFn = std::function<long(char* buf, size_t n)>;
+
+  explicit Reader(std::string_view text) : text_(text), at_end_(true) {}
+  explicit Reader(ReadFn read) : read_(std::move(read)) {}
   // The next row's fields; false at the end. `error` is set (and false
-  // returned) for a quote that is never closed or text after a closing quote.
+  // returned) for a quote that is never closed, text after a closing quote
+  // or a failed read.
   bool next(std::vector<std::string>& fields, std::string& error);
   // Line number (1-based) where the row last returned starts.
   size_t line() const { return row_line_; }
 
  private:
+  bool fill_row(std::string& error);
+
+  ReadFn read_;          // the stream, when reading one
+  std::string buf_;      // stream: bytes read and not yet consumed
   std::string_view text_;
+  bool at_end_ = false;  // nothing more to read beyond text_
+  size_t scan_ = 0;      // stream: bytes of text_ after pos_ known to hold no row end
+  int scan_state_ = 0;   // the row-end scanner's state at scan_
   size_t pos_ = 0;
   size_t line_ = 1;      // line of pos_
   size_t row_line_ = 0;  // line where the last row began

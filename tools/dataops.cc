@@ -1,16 +1,23 @@
 #include "tools/dataops.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
-#include <unordered_map>
 
 #include "record/catalogue.h"
 #include "record/keycode.h"
 #include "record/shared_dir.h"
+#include "record/sorter.h"
 #include "tools/csv.h"
 #include "tools/fieldtext.h"
 
@@ -82,15 +89,130 @@ struct Column {
 
 }  // namespace
 
+namespace {
+
+// A work directory beside the data files for one run of the tool: new files
+// are made there and moved into place when done, sort runs and the new key
+// file live there. It holds a lock while in use, so a later run can tell
+// one left behind by a process that died and remove it.
+class WorkDir {
+ public:
+  ~WorkDir() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+  }
+  bool make(const std::string& data_dir) {
+    std::string tmpl = (data_dir.empty() ? std::string(".") : data_dir) + "/.braxdata-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) return false;
+    path_ = tmpl;
+    adopt_group(path_, data_dir.empty() ? "." : data_dir);  // what is made here is the shop's group's
+    lock_fd_ = open_station_file(path_ + "/lock", O_RDWR);
+    return lock_fd_ >= 0 && ::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int lock_fd_ = -1;
+};
+
+// Copies file `from` to a new file `to` made as the shop's files are made
+// (see record/shared_dir.h). false with errno set when that fails.
+bool copy_for_group(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = open_station_file(to, O_WRONLY | O_TRUNC);
+  bool ok = out >= 0;
+  std::vector<char> buf(size_t(1) << 20);
+  for (ssize_t n; ok && (n = ::read(in, buf.data(), buf.size())) != 0;) {
+    if (n < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, buf.data() + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      done += w > 0 ? w : 0;
+    }
+  }
+  const int e = errno;
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  if (!ok) errno = e;
+  return ok;
+}
+
+// Removes work directories left by runs that died (their lock is free).
+void sweep_work_dirs(const std::string& data_dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(data_dir.empty() ? "." : data_dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(".braxdata-", 0) != 0 || !e.is_directory(ec)) continue;
+    const int fd = ::open((e.path() / "lock").c_str(), O_RDWR | O_CLOEXEC);
+    bool stale;
+    if (fd >= 0) {
+      stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      ::close(fd);
+    } else {
+      // Made but never locked: only when it is old.
+      const auto age = fs::file_time_type::clock::now() - fs::last_write_time(e.path(), ec);
+      stale = !ec && age > std::chrono::minutes(1);
+    }
+    if (stale) fs::remove_all(e.path(), ec);
+  }
+}
+
+// The line number of every row, kept in a temporary file (for messages
+// about a duplicate found once every row has been read).
+class LineLog {
+ public:
+  explicit LineLog(const std::string& dir) : fd_(make_temp_file(dir)) {}
+  ~LineLog() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  bool add(uint64_t line) {
+    buf_.push_back(line);
+    return buf_.size() < 8192 || flush();
+  }
+  uint64_t line(uint64_t row) {
+    if (!flush()) return 0;
+    uint64_t v = 0;
+    return read_all(fd_, &v, sizeof v, long(row * sizeof v)).ok() ? v : 0;
+  }
+
+ private:
+  bool flush() {
+    if (buf_.empty()) return true;
+    const bool ok = write_all(fd_, buf_.data(), buf_.size() * sizeof(uint64_t), long(written_)).ok();
+    written_ += buf_.size() * sizeof(uint64_t);
+    buf_.clear();
+    return ok;
+  }
+  int fd_;
+  std::vector<uint64_t> buf_;
+  uint64_t written_ = 0;
+};
+
+}  // namespace
+
 int import_csv(Store& store, const FileDef& def, std::string_view text, bool replace, std::string& msg) {
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // byte order mark
   csv::Reader reader(text);
+  return import_csv(store, def, reader, replace, msg);
+}
+
+int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool replace, std::string& msg) {
   std::vector<std::string> row;
   std::string err;
   if (!reader.next(row, err)) {
     msg += err.empty() ? "the CSV is empty: the first line must name the columns\n" : "line 1: " + err + "\n";
     return 1;
   }
+  if (!row.empty() && row[0].rfind("\xEF\xBB\xBF", 0) == 0) row[0].erase(0, 3);  // byte order mark
   std::vector<Column> cols;
   for (size_t i = 0; i < row.size(); ++i) {
     const std::string& name = row[i];
@@ -114,35 +236,36 @@ int import_csv(Store& store, const FileDef& def, std::string_view text, bool rep
     cols.push_back(c);
   }
 
-  // Every row becomes a record; the first bad one refuses the import.
-  const size_t rl = def.record_length;
-  std::vector<uint8_t> recs;
-  std::vector<std::string> memos;
-  std::vector<size_t> lines;
+  // Reads the next row into `r`: 1 a row, 0 the end, -1 refused (msg says why).
   Record r(def);
   std::string memo_text;
-  while (reader.next(row, err) || !err.empty()) {
-    if (!err.empty()) {
-      msg += "line " + std::to_string(reader.line()) + ": " + err + "\n";
-      return 1;
+  auto next_row = [&]() -> int {
+    for (;;) {
+      if (!reader.next(row, err)) {
+        if (err.empty()) return 0;
+        msg += "line " + std::to_string(reader.line()) + ": " + err + "\n";
+        return -1;
+      }
+      if (row.size() == 1 && row[0].empty() && cols.size() > 1) continue;  // a blank line
+      break;
     }
-    if (row.size() == 1 && row[0].empty() && cols.size() > 1) continue;  // a blank line
     if (row.size() != cols.size()) {
       msg += "line " + std::to_string(reader.line()) + ": " + std::to_string(row.size()) + " fields, the header names " +
              std::to_string(cols.size()) + "\n";
-      return 1;
+      return -1;
     }
     r.clear();
+    set_import_defaults(def, r);
     for (size_t i = 0; i < cols.size(); ++i) {
       if (!cols[i].field) {
         if (!cp437_text(row[i], memo_text, err)) {
           msg += "line " + std::to_string(reader.line()) + ", column " + cols[i].name + ": " + err + "\n";
-          return 1;
+          return -1;
         }
         if (memo_text.size() > def.memo_size) {
           msg += "line " + std::to_string(reader.line()) + ", column " + cols[i].name + ": longer than " +
                  std::to_string(def.memo_size) + " characters\n";
-          return 1;
+          return -1;
         }
         r.memo() = memo_text;
         continue;
@@ -151,67 +274,30 @@ int import_csv(Store& store, const FileDef& def, std::string_view text, bool rep
       if (!why.empty()) {
         msg += "line " + std::to_string(reader.line()) + ", column " + cols[i].name + ": " + why + " (\"" + row[i] +
                "\")\n";
-        return 1;
+        return -1;
       }
     }
-    recs.insert(recs.end(), r.bytes().begin(), r.bytes().end());
-    memos.push_back(r.memo());
-    lines.push_back(reader.line());
-  }
-  const size_t n = lines.size();
-  if (single_record_file(def) && n > 1) {
-    msg += std::string(def.file_name) + " holds a single record; the CSV has " + std::to_string(n) + " rows\n";
     return 1;
-  }
-
-  File f(store, def);
-  if (int rc = open_alone(store, f, true, msg)) return rc;
-
-  // Unique keys: no value twice among the rows, nor once more in the file.
-  for (const KeyDef* k : def.keys) {
-    if (!k->unique) continue;
-    std::unordered_map<std::string, size_t> seen;  // value -> row index, or SIZE_MAX for the file
-    seen.reserve(n + (replace ? 0 : f.records()));
-    std::string v;
-    if (!replace && !single_record_file(def)) {
-      Status s = f.scan([&](uint32_t, std::span<const uint8_t> rec, const std::string&) {
-        v.clear();
-        if (encode_key(*k, rec, v)) seen.emplace(v, SIZE_MAX);
-        return true;
-      });
-      if (!s.ok()) {
-        msg += std::string("cannot read ") + def.file_name + ": " + error_and_detail(store) + "\n";
-        return 1;
-      }
-    }
-    for (size_t i = 0; i < n; ++i) {
-      v.clear();
-      if (!encode_key(*k, std::span<const uint8_t>(recs.data() + i * rl, rl), v)) continue;
-      auto [it, fresh] = seen.emplace(v, i);
-      if (fresh) continue;
-      Record show(def);
-      std::copy(recs.begin() + long(i * rl), recs.begin() + long((i + 1) * rl), show.bytes().begin());
-      std::string value;
-      for (const FieldDef* p : k->parts) {
-        if (!value.empty()) value += ", ";
-        append_field_text(value, *p, show);
-      }
-      msg += "line " + std::to_string(lines[i]) + ": the value \"" + value + "\" of the unique key " +
-             key_label(def, *k) + " is " +
-             (it->second == SIZE_MAX ? std::string("already in the file")
-                                     : "also on line " + std::to_string(lines[it->second])) +
-             "\n";
-      return 1;
-    }
-  }
+  };
 
   if (single_record_file(def)) {
-    if (n == 0) return 0;
-    std::copy(recs.begin(), recs.end(), f.rec.bytes().begin());
-    f.rec.memo() = memos[0];
-    const Record want = f.rec;
+    // At most one row: read them all before touching the file.
+    std::vector<Record> rows;
+    for (int got; (got = next_row()) != 0;) {
+      if (got < 0) return 1;
+      rows.push_back(r);
+    }
+    if (rows.size() > 1) {
+      msg += std::string(def.file_name) + " holds a single record; the CSV has " + std::to_string(rows.size()) +
+             " rows\n";
+      return 1;
+    }
+    if (rows.empty()) return 0;
+    File f(store, def);
+    if (int rc = open_alone(store, f, true, msg)) return rc;
+    f.rec = rows[0];
     const Status got = f.get(1);
-    f.rec = want;
+    f.rec = rows[0];
     const Status s = got.ok() ? f.put() : f.add();
     if (!s.ok()) {
       msg += std::string("cannot write ") + def.file_name + ": " + error_and_detail(store) + "\n";
@@ -221,65 +307,113 @@ int import_csv(Store& store, const FileDef& def, std::string_view text, bool rep
     return 0;
   }
 
-  if (!replace) {
-    // The records go in first; the keys are built once this copy of them
-    // is freed, so the two never take memory at the same time.
-    Status s = f.append_all(recs, def.memo_size ? &memos : nullptr, false);
-    std::vector<uint8_t>().swap(recs);
-    std::vector<std::string>().swap(memos);
-    if (s.ok()) s = f.build();
-    if (!s.ok()) {
-      msg += std::string("cannot write ") + def.file_name + ": " + error_and_detail(store) + "\n";
+  sweep_work_dirs(store.dir());
+  WorkDir work;
+  if (!work.make(store.dir())) {
+    msg += "cannot make a work directory in " + store.dir() + ": " + std::strerror(errno) + "\n";
+    return 1;
+  }
+  namespace fs = std::filesystem;
+  const std::string name = def.file_name;
+  std::error_code ec;
+  const bool exists = fs::exists(store.path_of(name), ec);
+
+  // Adding to an existing file works in the file itself; a new file, or a
+  // replacement, is made in the work directory and moved in at the end.
+  File old(store, def);
+  if (exists)
+    if (int rc = open_alone(store, old, false, msg)) return rc;
+  Store tmp(work.path());
+  tmp.set_owner_password(store.owner_password());
+  tmp.kdf_iterations = store.kdf_iterations;
+  tmp.sort_budget = store.sort_budget;
+  File fresh(tmp, def);
+  const bool in_place = exists && !replace;
+  File& f = in_place ? old : fresh;
+  auto cannot_write = [&](Store& st) {
+    msg += "cannot write " + name + ": " + error_and_detail(st) + "\n";
+    return 1;
+  };
+  if (!in_place) {
+    if (!fresh.create().ok() || !fresh.open().ok()) return cannot_write(tmp);
+  }
+  Store& fst = in_place ? store : tmp;
+  if (!f.begin_batch(work.path()).ok()) return cannot_write(fst);
+  LineLog lines(work.path());
+  if (!lines.ok()) {
+    msg += "cannot make a work file in " + store.dir() + ": " + std::strerror(errno) + "\n";
+    return 1;
+  }
+  uint64_t n = 0;
+  for (int got; (got = next_row()) != 0; ++n) {
+    if (got < 0) return 1;  // `f` puts the file back as it closes
+    if (!f.batch_add(r.bytes(), def.memo_size ? &r.memo() : nullptr).ok()) return cannot_write(fst);
+    if (!lines.add(reader.line())) {
+      msg += "cannot write a work file in " + store.dir() + ": " + std::strerror(errno) + "\n";
       return 1;
     }
-    msg += std::to_string(n) + " records added to " + def.file_name + "\n";
+  }
+
+  File::Clash clash;
+  const Status cs = f.commit_batch(clash);
+  if (cs == kDuplicateKey) {
+    const KeyDef& k = *def.keys[size_t(clash.key)];
+    std::vector<uint8_t> bytes;
+    Record show(def);
+    std::string value;
+    if (f.batch_record(clash.second, bytes).ok()) {
+      std::copy(bytes.begin(), bytes.end(), show.bytes().begin());
+      for (const FieldDef* p : k.parts) {
+        if (!value.empty()) value += ", ";
+        append_field_text(value, *p, show);
+      }
+    }
+    const uint32_t first_new = f.batch_first();
+    const uint64_t line = lines.line(clash.second - first_new);
+    msg += "line " + std::to_string(line) + ": the value \"" + value + "\" of the unique key " + key_label(def, k) +
+           " is " +
+           (clash.first < first_new ? std::string("already in the file")
+                                    : "also on line " + std::to_string(lines.line(clash.first - first_new))) +
+           "\n";
+    f.abort_batch();
+    return 1;
+  }
+  if (!cs.ok()) return cannot_write(fst);
+  if (in_place) {
+    msg += std::to_string(n) + " records added to " + name + "\n";
     return 0;
   }
 
-  // Replace: build the new file beside the old one, then move it in while
-  // the old one is held alone, so a failure leaves the old file whole.
-  std::string tmpl = store.path_of(".braxdata-XXXXXX");
-  if (!::mkdtemp(tmpl.data())) {
-    msg += "cannot make a work directory in " + store.dir() + "\n";
+  // Move the new file in: memo and keys first, the data file last, so a
+  // station never finds new data with old keys.
+  fresh.close();
+  const std::string base = fs::path(name).stem().string();
+  if (!exists && fs::exists(store.path_of(name), ec)) {
+    msg += name + " was made by another station meanwhile; nothing was imported, run the import again\n";
     return 1;
   }
-  adopt_group(tmpl, store.dir());  // the new files are the shop's group's
-  namespace fs = std::filesystem;
-  auto cleanup = [&] {
-    std::error_code ec;
-    fs::remove_all(tmpl, ec);
-  };
-  {
-    Store tmp(tmpl);
-    tmp.set_owner_password(store.owner_password());
-    tmp.kdf_iterations = store.kdf_iterations;
-    File nf(tmp, def);
-    Status s = nf.create();
-    if (s.ok()) s = nf.open();
-    if (s.ok()) s = nf.append_all(recs, def.memo_size ? &memos : nullptr, false);
-    std::vector<uint8_t>().swap(recs);
-    std::vector<std::string>().swap(memos);
-    if (s.ok()) s = nf.build();
-    if (!s.ok()) {
-      msg += std::string("cannot write ") + def.file_name + ": " + error_and_detail(tmp) + "\n";
-      cleanup();
-      return 1;
-    }
-  }
-  const std::string base = fs::path(def.file_name).stem().string();
-  std::error_code ec;
-  for (const char* ext : {".KEY", ".MEM", ".DAT"}) {
-    const fs::path from = fs::path(tmpl) / (base + ext);
-    if (!fs::exists(from)) continue;
+  for (const char* ext : {".MEM", ".KEY"}) {
+    const fs::path from = fs::path(work.path()) / (base + ext);
+    if (!fs::exists(from, ec)) continue;
     fs::rename(from, fs::path(store.path_of(base + ext)), ec);
     if (ec) {
       msg += "cannot move the new " + base + ext + " into place: " + ec.message() + "\n";
-      cleanup();
       return 1;
     }
   }
-  cleanup();
-  msg += std::to_string(n) + " records now in " + def.file_name + "\n";
+  const std::string from = (fs::path(work.path()) / name).string();
+  const std::string to = store.path_of(name);
+  // A new file must not replace one that appeared meanwhile: link() refuses.
+  const int moved = exists ? ::rename(from.c_str(), to.c_str()) : ::link(from.c_str(), to.c_str());
+  if (moved != 0) {
+    msg += "cannot move the new " + name + " into place: " + std::strerror(errno) + "\n";
+    return 1;
+  }
+  if (const int dfd = ::open(store.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  msg += std::to_string(n) + (replace ? " records now in " : " records added to ") + name + "\n";
   return 0;
 }
 
@@ -400,6 +534,198 @@ int rebuild_file(Store& store, const FileDef& def, std::string& msg) {
     return 1;
   }
   msg += std::string(def.file_name) + ": keys rebuilt over " + std::to_string(f.records()) + " records\n";
+  return 0;
+}
+
+namespace {
+
+std::string stem_of(const FileDef& def) { return std::filesystem::path(def.file_name).stem().string(); }
+
+// Moves the files of `def` from directory `from` into `to`: memo and keys
+// first, the data file last.
+bool move_files_in(const FileDef& def, const std::string& from, const std::string& to, std::string& msg) {
+  namespace fs = std::filesystem;
+  const std::string base = stem_of(def);
+  for (const char* ext : {".MEM", ".KEY", ".DAT"}) {
+    std::error_code ec;
+    const fs::path src = fs::path(from) / (base + ext);
+    if (!fs::exists(src, ec)) continue;
+    fs::rename(src, fs::path(to) / (base + ext), ec);
+    if (ec) {
+      msg += "cannot move " + base + ext + " into " + to + ": " + ec.message() + "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+void sync_directory(const std::string& dir) {
+  if (const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Checks every data file found in `dir`; appends findings to `msg`.
+// Returns the number of files checked, -1 when one is not sound.
+int check_all(const Store& like, const std::string& dir, std::string& msg) {
+  Store st(dir);
+  st.set_owner_password(like.owner_password());
+  st.kdf_iterations = like.kdf_iterations;
+  int n = 0;
+  bool bad = false;
+  std::error_code ec;
+  for (const FileDef* def : all_files()) {
+    if (!std::filesystem::exists(st.path_of(def->file_name), ec)) continue;
+    File f(st, *def);
+    std::vector<std::string> problems;
+    Status s = f.share();
+    if (s.ok()) s = f.check(problems);
+    if (!s.ok() || !problems.empty()) {
+      msg += std::string(def->file_name) + ": " + (problems.empty() ? st.error() : problems.front()) + "\n";
+      bad = true;
+    }
+    ++n;
+  }
+  return bad ? -1 : n;
+}
+
+}  // namespace
+
+int backup_dir(Store& store, const std::string& dest, std::string& msg) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(dest, ec);
+  if (!fs::is_directory(dest, ec)) {
+    msg += "cannot make the directory " + dest + "\n";
+    return 1;
+  }
+  if (fs::equivalent(dest, store.dir().empty() ? "." : store.dir(), ec)) {
+    msg += "the backup must go to another directory than the data\n";
+    return 1;
+  }
+  sweep_work_dirs(dest);
+  WorkDir work;
+  if (!work.make(dest)) {
+    msg += "cannot make a work directory in " + dest + ": " + std::strerror(errno) + "\n";
+    return 1;
+  }
+  // Every data file opened as a station would and held with a reader's
+  // lock, all at once: the copies are one state of the shop's data.
+  std::vector<std::unique_ptr<File>> files;
+  for (const FileDef* def : all_files()) {
+    if (!fs::exists(store.path_of(def->file_name), ec)) continue;
+    auto f = std::make_unique<File>(store, *def);
+    store.lockwait(60);
+    Status s = f->share();
+    store.lockwait(-1);
+    if (!s.ok() && s != kKeysMustBeRebuilt) {
+      msg += std::string("cannot open ") + def->file_name + ": " + error_and_detail(store) + "\n";
+      return 1;
+    }
+    files.push_back(std::move(f));
+  }
+  if (files.empty()) {
+    msg += "no data files in " + store.dir() + "\n";
+    return 1;
+  }
+  const auto frozen_at = std::chrono::steady_clock::now();
+  for (auto& f : files)
+    if (!f->freeze().ok()) {
+      msg += std::string("cannot lock ") + f->def().file_name + ": " + error_and_detail(store) + "\n";
+      return 1;
+    }
+  for (auto& f : files) {
+    bool keys = false;
+    if (!f->copy_to(work.path(), keys).ok()) {
+      msg += std::string("cannot copy ") + f->def().file_name + " to " + dest + ": " + error_and_detail(store) + "\n";
+      return 1;
+    }
+    if (!keys) msg += std::string("note: the keys of ") + f->def().file_name + " must be rebuilt; copied without them\n";
+  }
+  for (auto& f : files) f->close();  // stations go on
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - frozen_at).count();
+  // Check the copies (keys that were not copied are built here).
+  for (auto& f : files) {
+    if (fs::exists(fs::path(work.path()) / (stem_of(f->def()) + ".KEY"), ec)) continue;
+    Store st(work.path());
+    st.set_owner_password(store.owner_password());
+    st.kdf_iterations = store.kdf_iterations;
+    std::string m;
+    if (int rc = rebuild_file(st, f->def(), m)) {
+      msg += m;
+      return rc;
+    }
+  }
+  std::string found;
+  const int checked = check_all(store, work.path(), found);
+  if (checked < 0) {
+    msg += "the copy did not pass its check, the backup in " + dest + " was not changed:\n" + found;
+    return 1;
+  }
+  for (auto& f : files)
+    if (!move_files_in(f->def(), work.path(), dest, msg)) return 1;
+  sync_directory(dest);
+  char secs[32];
+  std::snprintf(secs, sizeof secs, "%.1f", waited);
+  msg += std::to_string(checked) + " data files backed up to " + dest + " and checked (changes at the stations waited " +
+         secs + " s for the copy)\n";
+  return 0;
+}
+
+int restore_dir(Store& store, const std::string& src, std::string& msg) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(src, ec)) {
+    msg += src + " is not a directory\n";
+    return 1;
+  }
+  std::string found;
+  const int checked = check_all(store, src, found);
+  if (checked <= 0) {
+    msg += checked == 0 ? "no data files in " + src + "\n" : "the backup in " + src + " is not sound, nothing was restored:\n" + found;
+    return 1;
+  }
+  // No station may have any of the files open: each is held alone until
+  // its backup has replaced it.
+  std::vector<std::unique_ptr<File>> held;
+  std::vector<const FileDef*> defs;
+  for (const FileDef* def : all_files()) {
+    if (!fs::exists(fs::path(src) / def->file_name, ec)) continue;
+    defs.push_back(def);
+    if (!fs::exists(store.path_of(def->file_name), ec)) continue;
+    auto f = std::make_unique<File>(store, *def);
+    store.lockwait(2);
+    const Status s = f->open();
+    store.lockwait(-1);
+    if (s == kFileLocked) {
+      msg += std::string(def->file_name) + " is open at a station; stop every station and try again. Nothing was restored\n";
+      return 1;
+    }
+    held.push_back(std::move(f));  // other errors: the file is replaced anyway
+  }
+  sweep_work_dirs(store.dir());
+  WorkDir work;
+  if (!work.make(store.dir())) {
+    msg += "cannot make a work directory in " + store.dir() + ": " + std::strerror(errno) + "\n";
+    return 1;
+  }
+  for (const FileDef* def : defs)
+    for (const char* ext : {".DAT", ".KEY", ".MEM"}) {
+      const fs::path from = fs::path(src) / (stem_of(*def) + ext);
+      if (!fs::exists(from, ec)) continue;
+      if (!copy_for_group(from.string(), (fs::path(work.path()) / from.filename()).string())) {
+        msg += "cannot copy " + from.string() + ": " + std::strerror(errno) + ". Nothing was restored\n";
+        return 1;
+      }
+    }
+  for (const FileDef* def : defs) {
+    // A key file from before stays out of the way of the restored data.
+    fs::remove(fs::path(store.path_of(stem_of(*def) + ".KEY")), ec);
+    if (!move_files_in(*def, work.path(), store.dir().empty() ? "." : store.dir(), msg)) return 1;
+  }
+  sync_directory(store.dir().empty() ? "." : store.dir());
+  msg += std::to_string(defs.size()) + " data files restored from " + src + "\n";
   return 0;
 }
 

@@ -10,11 +10,16 @@
 #include <string_view>
 
 #include "record/engine.h"
+#include "tools/csv.h"
 
 namespace brax {
 
 // Adds the CSV's rows to `def`'s file in `store`'s directory, creating the
-// file when it is missing; all or nothing. `replace` empties it first.
+// file when it is missing; all or nothing: a refused or failed import (and
+// one killed before it reported success) leaves the file exactly as it
+// was, to its size. `replace` empties it first. Memory stays flat in the
+// number of rows (the reader streams, key sorts spill to disk).
+int import_csv(Store& store, const FileDef& def, csv::Reader& csv, bool replace, std::string& msg);
 int import_csv(Store& store, const FileDef& def, std::string_view csv, bool replace, std::string& msg);
 
 // Every record as CSV, in record-position order (key_name empty) or in the
@@ -26,6 +31,16 @@ int check_file(Store& store, const FileDef& def, std::string& msg);
 
 // Rebuilds all keys of the file.
 int rebuild_file(Store& store, const FileDef& def, std::string& msg);
+
+// Copies every data file of the directory (data, keys, memo) into `dest`
+// while stations go on working: all files held at once with a reader's
+// lock, so the copy is one consistent state; the copy is checked before it
+// replaces what `dest` held.
+int backup_dir(Store& store, const std::string& dest, std::string& msg);
+
+// Puts the backup in `src` back: refused while any station has one of its
+// files open, and when the backup does not pass its check.
+int restore_dir(Store& store, const std::string& src, std::string& msg);
 
 // Record count, record length, keys and their components.
 int file_info(Store& store, const FileDef& def, std::string& out, std::string& msg);

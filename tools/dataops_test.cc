@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "record/catalogue.h"
 #include "record/test_util.h"
+#include "tools/fieldtext.h"
 
 namespace brax {
 namespace {
@@ -23,6 +25,12 @@ void randomize(Record& r, std::mt19937& rng) {
   for (const FieldDef* f : r.def().fields) {
     switch (f->type) {
       case FieldType::String: {
+        if (const FixedSet* set = fixed_set(*f)) {  // a flag: one of its values
+          const size_t n = std::strlen(set->values);
+          const uint32_t k = pick(uint32_t(n) + (*set->empty_is ? 0 : 1));
+          r.set_text(*f, k < n ? std::string(1, set->values[k]) : std::string());
+          break;
+        }
         std::string s;
         const uint32_t len = pick(f->width + 1);
         for (uint32_t i = 0; i < len; ++i) {
@@ -158,9 +166,11 @@ TEST(DataTool, ABadRowRefusesTheWholeImport) {
   const Case cases[] = {
       {"X,Y,2026-02-30,1,2,Y", "line 3001, column DATE: not a date"},
       {"X,Y,2026-02-03,1.234,2,Y", "line 3001, column CASH: more than 2 decimal places"},
-      {"X,Y,2026-02-03,100000.00,2,Y", "line 3001, column CASH: out of range"},
+      {"X,Y,2026-02-03,100000.00,2,Y", "line 3001, column CASH: too large (at most 99999.99)"},
+      {"X,Y,2026-02-03,-100000.00,2,Y", "line 3001, column CASH: too small (at least -99999.99)"},
       {"X,Y,2026-02-03,twelve,2,Y", "line 3001, column CASH: not a number"},
-      {"X,Y,2026-02-03,1,2,YES", "line 3001, column DEPOSITED: longer than 1 characters"},
+      {"X,Y,2026-02-03,1,2,YES", "line 3001, column DEPOSITED: must be Y (deposited) or N"},
+      {"X,Y,2026-02-03,1,2,Q", "line 3001, column DEPOSITED: must be Y (deposited) or N"},
       {"X\xE2\x82\xAC,Y,2026-02-03,1,2,Y", "line 3001, column CUSTOMER: a character code page 437 cannot hold (U+20AC)"},
       {"X,Y,2026-02-03,1,2", "line 3001: 5 fields, the header names 6"},
       {"\"X,Y,2026-02-03,1,2,Y", "a quoted field is never closed"},
@@ -180,6 +190,50 @@ TEST(DataTool, ABadRowRefusesTheWholeImport) {
     EXPECT_EQ(import_csv(s, PAY::DEF, replace_line(payments_csv(5000), 3001, c.row), true, msg), 1);
     EXPECT_EQ(all_records(s, PAY::DEF), before);
     EXPECT_EQ(check_file(s, PAY::DEF, msg), 0) << msg;
+  }
+}
+
+// Fields whose values are a fixed set: either case is taken and stored
+// upper-case, anything else refused with its line and column; a payment
+// without a deposit status waits for the next deposit.
+TEST(DataTool, FixedSetValuesAreCheckedOnImport) {
+  struct Case {
+    const FileDef* def;
+    std::string csv;
+    const FieldDef* field;
+    std::string stored;  // the value stored, when the import is taken
+    std::string refused;  // else in the message
+  };
+  const Case cases[] = {
+      {&PAY::DEF, "CUSTOMER,DEPOSITED\nA,n\n", &PAY::DEPOSITED, "N", ""},
+      {&PAY::DEF, "CUSTOMER,DEPOSITED\nA,y\n", &PAY::DEPOSITED, "Y", ""},
+      {&PAY::DEF, "CUSTOMER,DEPOSITED\nA,\n", &PAY::DEPOSITED, "N", ""},
+      {&PAY::DEF, "CUSTOMER,CASH\nA,1.00\n", &PAY::DEPOSITED, "N", ""},
+      {&PAY::DEF, "CUSTOMER,DEPOSITED\nA,Y\nB,Q\n", nullptr, "", "line 3, column DEPOSITED: must be Y (deposited) or N"},
+      {&PAY::DEF, "CUSTOMER,DEPOSITED\nA,no\n", nullptr, "", "line 2, column DEPOSITED: must be Y"},
+      {&PAR::DEF, "PARTNO,TAXABLE\nP1,y\n", &PAR::TAXABLE, "Y", ""},
+      {&PAR::DEF, "PARTNO,TAXABLE\nP1,\n", &PAR::TAXABLE, "", ""},
+      {&PAR::DEF, "PARTNO,TAXABLE\nP1,X\n", nullptr, "", "line 2, column TAXABLE: must be Y or N, or empty"},
+      {&SET::DEF, "COMPANY,NUMBER_LABEL\nS,3\n", &SET::NUMBER_LABEL, "3", ""},
+      {&SET::DEF, "COMPANY,NUMBER_LABEL\nS,7\n", nullptr, "", "column NUMBER_LABEL: must be a digit 1 to 5"},
+      {&SET::DEF, "COMPANY,TAX_LABOR\nS,n\n", &SET::TAX_LABOR, "N", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.csv);
+    TempDir d;
+    Store s = test_store(d.path());
+    std::string msg;
+    if (c.field == nullptr) {
+      EXPECT_EQ(import_csv(s, *c.def, c.csv, false, msg), 1);
+      EXPECT_NE(msg.find(c.refused), std::string::npos) << msg;
+      continue;
+    }
+    ASSERT_EQ(import_csv(s, *c.def, c.csv, false, msg), 0) << msg;
+    const auto recs = all_records(s, *c.def);
+    ASSERT_EQ(recs.size(), 1u);
+    Record r(*c.def);
+    std::copy(recs[0].begin(), recs[0].end(), r.bytes().begin());
+    EXPECT_EQ(r.text(*c.field), c.stored);
   }
 }
 
