@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "record/catalogue.h"
+#include "record/shared_dir.h"
 #include "tools/dataops.h"
 
 namespace {
@@ -61,6 +62,18 @@ std::string find_help_file(const char* argv0) {
   return "";
 }
 
+// The directory itself, or the nearest one above it that exists (a demo
+// shop's directory may not be made yet).
+std::string existing_dir(std::string dir) {
+  struct stat st;
+  while (::stat(dir.c_str(), &st) != 0) {
+    const size_t slash = dir.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    dir = slash == 0 ? "/" : dir.substr(0, slash);
+  }
+  return dir;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +103,13 @@ int main(int argc, char** argv) {
   if (!is_command(cmd)) return usage("unknown command " + cmd);
   std::string msg;
   int rc = 0;
+  // Stations of several hosts on one network folder would damage it, and
+  // so would this tool beside them.
+  if (const std::string refusal = brax::check_data_dir(cmd == "demo" && args.size() == 2 ? existing_dir(args[1]) : dir);
+      !refusal.empty()) {
+    std::fprintf(stderr, "braxdata: %s\n", refusal.c_str());
+    return 1;
+  }
   if (cmd == "demo") {
     if (args.size() < 2) return usage("demo needs a directory: demo DIR");
     if (args.size() > 2) return usage("demo takes one directory; what is " + args[2] + "?");
@@ -154,12 +174,14 @@ int main(int argc, char** argv) {
     std::string out;
     rc = brax::export_csv(store, *def, key, out, msg, with_password);
     if (rc == 0) {
-      // A file of setup data is for the owner's eyes only (mode 0600, also
-      // when it existed), and never written through a symbolic link.
+      // An export holds personal data: made like the shop's own files
+      // (the directory's group, mode 0660). A file of setup data is for the
+      // owner's eyes only (mode 0600, also when it existed). Never written
+      // through a symbolic link.
       const bool setup = def == &brax::SET::DEF;
       FILE* fp = stdout;
       if (!out_path.empty()) {
-        const int fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, setup ? 0600 : 0666);
+        const int fd = brax::open_station_file(out_path, O_WRONLY | O_TRUNC | O_NOFOLLOW);
         if (fd >= 0 && setup && ::fchmod(fd, 0600) != 0) {
           ::close(fd);
           std::fprintf(stderr, "braxdata: cannot make %s private: %s\n", out_path.c_str(), std::strerror(errno));
