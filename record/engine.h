@@ -252,6 +252,7 @@ class File {
   Status flush_batch();
   Status rollback_batch(bool keys_replaced);
   Status commit_update();
+  Status undo_failed(Status why);
   Status sync();
   Status entries_for(std::span<const uint8_t> rec, uint32_t pos, std::vector<std::optional<std::string>>& out);
   Status unique_clash(const std::vector<std::optional<std::string>>& entries, uint32_t own_pos);

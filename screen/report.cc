@@ -275,11 +275,17 @@ class Destination {
       case Target::Kind::File:
       case Target::Kind::Device: {
         int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+        // TEXT and EXIT lie in the shared data directory: a symbolic link
+        // planted there must not have a report overwrite another file.
         if (target.kind == Target::Kind::File)
-          flags |= O_CREAT | (target.append ? O_APPEND : O_TRUNC);
+          flags |= O_CREAT | O_NOFOLLOW | (target.append ? O_APPEND : O_TRUNC);
         else if (target.where.rfind("/dev/", 0) != 0)
           flags |= O_CREAT | O_APPEND;  // a plain file standing in for a printer
         fd_ = ::open(target.where.c_str(), flags, 0666);
+        if (fd_ < 0 && errno == ELOOP && target.kind == Target::Kind::File) {
+          detail = target.name + " IS A LINK TO ANOTHER FILE - NOT WRITTEN";
+          return kAccessDenied;
+        }
         if (fd_ < 0) return failed(errno, detail);
         return kOk;
       }
