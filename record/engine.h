@@ -262,6 +262,7 @@ class File {
   Status rollback_batch(bool keys_replaced);
   Status commit_update();
   Status sync_after_commit(Lock& lock);
+  Status undo_failed(Status why);
   Status sync();
   Status entries_for(std::span<const uint8_t> rec, uint32_t pos, std::vector<std::optional<std::string>>& out);
   Status unique_clash(const std::vector<std::optional<std::string>>& entries, uint32_t own_pos);
