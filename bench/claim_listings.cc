@@ -31,11 +31,19 @@ long lines_of(const std::string& path) {
 int run(const std::string& dir, const std::string& listing, const std::string& value, int times) {
   VirtualTerminal vt;
   Morkavet p(vt, dir);
-  for (File* f : p.files())
-    if (!f->share().ok() && !(f->create().ok() && f->share().ok())) {
+  for (File* f : p.files()) {
+    if (f->share().ok()) continue;
+    {
+      // A file the shop lacks, as the suite's other programs would make it.
+      Store s(dir);
+      File maker(s, f->def());
+      maker.create().ignore();
+    }
+    if (!f->share().ok()) {
       std::fprintf(stderr, "cannot open %s in %s: %s\n", f->def().file_name, dir.c_str(), p.store.error().c_str());
       return 1;
     }
+  }
   struct Kind {
     const char* name;
     const FieldDef* field;
