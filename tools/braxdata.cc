@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "record/catalogue.h"
+#include "record/shared_dir.h"
 #include "tools/dataops.h"
 
 namespace {
@@ -24,6 +25,7 @@ const char kUsage[] =
     "usage: braxdata [-C DIR] COMMAND ...\n"
     "  import FILE [CSV] [--replace]   add the CSV's rows (from CSV or standard input) to FILE\n"
     "  export FILE [--key KEY] [-o CSV] every record as CSV, by position or in KEY's order\n"
+    "         [--with-password]        SETUP.DAT: also write SET:STRING, the PELVORAN password, in clear\n"
     "  check FILE                      verify FILE's keys and structure\n"
     "  rebuild FILE                    rebuild all keys of FILE\n"
     "  info FILE                       record count, record length, keys\n"
@@ -60,6 +62,18 @@ std::string find_help_file(const char* argv0) {
   return "";
 }
 
+// The directory itself, or the nearest one above it that exists (a demo
+// shop's directory may not be made yet).
+std::string existing_dir(std::string dir) {
+  struct stat st;
+  while (::stat(dir.c_str(), &st) != 0) {
+    const size_t slash = dir.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    dir = slash == 0 ? "/" : dir.substr(0, slash);
+  }
+  return dir;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +103,13 @@ int main(int argc, char** argv) {
   if (!is_command(cmd)) return usage("unknown command " + cmd);
   std::string msg;
   int rc = 0;
+  // Stations of several hosts on one network folder would damage it, and
+  // so would this tool beside them.
+  if (const std::string refusal = brax::check_data_dir(cmd == "demo" && args.size() == 2 ? existing_dir(args[1]) : dir);
+      !refusal.empty()) {
+    std::fprintf(stderr, "braxdata: %s\n", refusal.c_str());
+    return 1;
+  }
   if (cmd == "demo") {
     if (args.size() < 2) return usage("demo needs a directory: demo DIR");
     if (args.size() > 2) return usage("demo takes one directory; what is " + args[2] + "?");
@@ -141,17 +162,33 @@ int main(int argc, char** argv) {
     rc = brax::import_csv(store, *def, reader, replace, msg);
   } else if (cmd == "export") {
     std::string key, out_path;
+    bool with_password = false;
     for (size_t i = 2; i < args.size(); ++i) {
       if (args[i] == "--key" && i + 1 < args.size()) key = args[++i];
       else if (args[i] == "-o" && i + 1 < args.size()) out_path = args[++i];
+      else if (args[i] == "--with-password") with_password = true;
       else if (args[i] == "--key" || args[i] == "-o") return usage(args[i] + " needs a value");
       else if (args[i].size() > 1 && args[i][0] == '-') return usage("unknown export option " + args[i]);
       else return usage("export takes no " + args[i] + " (write -o CSV for a file)");
     }
     std::string out;
-    rc = brax::export_csv(store, *def, key, out, msg);
+    rc = brax::export_csv(store, *def, key, out, msg, with_password);
     if (rc == 0) {
-      FILE* fp = out_path.empty() ? stdout : std::fopen(out_path.c_str(), "wb");
+      // An export holds personal data: made like the shop's own files
+      // (the directory's group, mode 0660). A file of setup data is for the
+      // owner's eyes only (mode 0600, also when it existed). Never written
+      // through a symbolic link.
+      const bool setup = def == &brax::SET::DEF;
+      FILE* fp = stdout;
+      if (!out_path.empty()) {
+        const int fd = brax::open_station_file(out_path, O_WRONLY | O_TRUNC | O_NOFOLLOW);
+        if (fd >= 0 && setup && ::fchmod(fd, 0600) != 0) {
+          ::close(fd);
+          std::fprintf(stderr, "braxdata: cannot make %s private: %s\n", out_path.c_str(), std::strerror(errno));
+          return 1;
+        }
+        fp = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+      }
       if (!fp || std::fwrite(out.data(), 1, out.size(), fp) != out.size() || (fp != stdout && std::fclose(fp) != 0)) {
         std::fprintf(stderr, "braxdata: cannot write %s: %s\n", out_path.empty() ? "standard output" : out_path.c_str(),
                      std::strerror(errno));
