@@ -62,8 +62,8 @@ void MAIN_MENU(Reports& p) {
                       .elements = elements};
   run_menu(p.ui, screen, {.choose = [&](int item, Window&) {
              switch (item) {
-               case 1: not_built_yet(p, "TECHNICIAN REPORT FROM UNPAID INVOICES"); break;
-               case 2: not_built_yet(p, "TECHNICIAN REPORT ALL INVOICES"); break;
+               case 1: TECH_PELVORA(p); break;
+               case 2: TECH_ALL(p); break;
                case 3: not_built_yet(p, "PRINT ALL SETS IN STATUS ORDER"); break;
                case 4: STATEMENT(p); break;
                case 5: not_built_yet(p, "BILLED INVOICES BUT NOT PAID"); break;
