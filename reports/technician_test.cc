@@ -11,15 +11,8 @@ namespace {
 using testing::reports::Claim;
 using testing::reports::Shop;
 
-// A report line: the pieces at their columns (from 1).
-std::string line(std::initializer_list<std::pair<int, std::string>> pieces) {
-  std::string out;
-  for (const auto& [col, s] : pieces) {
-    if (out.size() < size_t(col - 1)) out.resize(size_t(col - 1), ' ');
-    out.replace(size_t(col - 1), s.size(), s);
-  }
-  return out + "\r\n";
-}
+using testing::reports::line;
+using testing::reports::pad;
 
 const std::string kRule(80, '\xC4');
 
@@ -44,8 +37,6 @@ struct Order {
       total;
   int total_col = 74;  // a total too wide for its template starts further left
 };
-
-std::string pad(const std::string& s, size_t n) { return s + std::string(n - s.size(), ' '); }
 
 std::string detail(const Order& o) {
   return line({{1, pad(o.claim_no, 9)},

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +21,20 @@
 #include "screen/virtual_terminal.h"
 
 namespace brax::testing::reports {
+
+// A report line: the pieces at their columns (from 1), blanks between,
+// ended by CR LF.
+inline std::string line(std::initializer_list<std::pair<int, std::string>> pieces) {
+  std::string out;
+  for (const auto& [col, s] : pieces) {
+    if (out.size() < size_t(col - 1)) out.resize(size_t(col - 1), ' ');
+    out.replace(size_t(col - 1), s.size(), s);
+  }
+  return out + "\r\n";
+}
+
+// `s` padded with blanks to `n` characters.
+inline std::string pad(const std::string& s, size_t n) { return s + std::string(n > s.size() ? n - s.size() : 0, ' '); }
 
 // A date typed as "MM/DD/YY"; "" is no date.
 inline int32_t date(const char* mmddyy) {
