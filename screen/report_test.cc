@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -284,6 +286,26 @@ TEST(Destination, PlusAppendsToText) {
   EXPECT_EQ(end_printing(g), "");
 }
 
+// TEXT is made like the data files: the stations' group may write it the
+// next time, whatever the umask of the user who printed first.
+TEST(Destination, TextIsMadeForEveryStationOfTheGroup) {
+  TempDir dir;
+  Globals g;
+  g.printing.dir = dir.path();
+  g.ReportDevice = "TEXT";
+  const mode_t old = ::umask(077);
+  {
+    Report r(g, {});
+    r.print(Section("LINE\r\n")).ignore();
+    r.close().ignore();
+  }
+  ::umask(old);
+  EXPECT_EQ(std::filesystem::status(dir.file("TEXT")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::group_write);
+  EXPECT_EQ(end_printing(g), "");
+}
+
 // A print command receives the exact bytes, title and appended listing in
 // one job (a second job would have started the file again).
 TEST(Destination, PrintCommandGetsTheBytesAsOneJob) {
@@ -362,6 +384,25 @@ TEST(DestinationFailure, DiskFullEndsThePrintAndIsKept) {
   EXPECT_EQ(r.print(Section("x\r\n")).code(), kDiskFull);
   r.close().ignore();
   EXPECT_EQ(end_printing(g).rfind("LPT4 (/dev/full): DISK IS FULL", 0), 0u);
+}
+
+// A link named TEXT in the data directory is refused; the file it points
+// to is left alone.
+TEST(Destination, ALinkStandingForTextIsRefused) {
+  TempDir dir;
+  {
+    std::ofstream(dir.file("PRECIOUS")) << "keep me";
+  }
+  ASSERT_EQ(::symlink(dir.file("PRECIOUS").c_str(), dir.file("TEXT").c_str()), 0);
+  Globals g;
+  g.printing.dir = dir.path();
+  g.ReportDevice = "TEXT";
+  Report r(g, {});
+  EXPECT_FALSE(r.open().ok());
+  EXPECT_NE(r.failure().find("TEXT IS A LINK TO ANOTHER FILE - NOT WRITTEN"), std::string::npos) << r.failure();
+  r.print(Section("LINE\r\n", {})).ignore();
+  r.close().ignore();
+  EXPECT_EQ(slurp(dir.file("PRECIOUS")), "keep me");
 }
 
 }  // namespace
