@@ -243,8 +243,8 @@ TEST(PaymentHelp, TheScreensTopicsAreInTheHelpFile) {
     const char* title;
   };
   const Case cases[] = {
-      {PELVORAN_DAY, 0, "Payment lists"},
-      {PELVORANCLAI, 0, "Payment lists"},
+      {PELVORAN_DAY, 0, "Lists"},
+      {PELVORANCLAI, 0, "Lists"},
       {BY_DEPOSITED, 0, "The current deposit"},
       {UPD_DEPOSIT, 1, "A payment's deposit status"},
   };

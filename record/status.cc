@@ -28,6 +28,10 @@ std::string error_text(int code) {
     case 45: return "INVALID FILENAME";
     case 46: return "KEY FILE MUST BE REBUILT";
     case 47: return "INVALID RECORD DECLARATION";
+    case 48: return "DATA FILE IS A DIRECTORY";
+    case 49: return "KEY FILE IS A DIRECTORY";
+    case 50: return "MEMO FILE IS A DIRECTORY";
+    case 51: return "DISK DID NOT CONFIRM - CHANGE MAY HAVE BEEN MADE";
     case 54: return "NO CREATE ATTRIBUTE";
     case 55: return "FILE MUST BE SHARED";
     case 63: return "EXCLUSIVE ACCESS REQUIRED";

@@ -35,6 +35,11 @@ enum Err : int {
   kMemoNotFound = 73,
   kDiskFull = 41,        // no space left for a write
   kIoError = 44,         // the operating system failed a read or write
+  kDataIsDirectory = 48,  // a directory stands where the data file belongs
+  kKeyIsDirectory = 49,   // ... where the key file belongs
+  kMemoIsDirectory = 50,  // ... where the memo file belongs
+  kNotConfirmed = 51,     // a change is in place but the disk did not confirm
+                          // it: it may or may not survive a crash
 };
 
 // A result of an engine operation: an error number, 0 for success.

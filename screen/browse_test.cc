@@ -237,6 +237,23 @@ TEST(Browse, SelectionModeOpensAtAKeyValueAndEscReturnsNothing) {
   EXPECT_TRUE(l.PAY.rec == Record(PAY::DEF));  // cleared
 }
 
+// A short list is filled up from above; the bar is still on the first
+// record not less than the key value.
+TEST(Browse, SelectionModeAtAKeyValueInAShortListPutsTheBarOnIt) {
+  List l;
+  l.add_many(3);
+  l.PAY.rec.clear();
+  l.PAY.rec.set_text(PAY::DESCRIPTION, "A025");
+  l.g.RequestCode = 4;
+  l.vt.check([&] {
+    EXPECT_EQ(l.first(), "A01");
+    EXPECT_EQ(l.bar(), 3);
+  }).keys("Enter");
+  l.run();
+  EXPECT_EQ(l.g.RequestCode, 0);
+  EXPECT_EQ(l.PAY.rec.text(PAY::DESCRIPTION), "A03");
+}
+
 // Ctrl+Enter in selection mode changes the row; the form cannot change
 // the browse's mode, so Enter still chooses afterwards.
 TEST(Browse, AFormCannotChangeTheBrowsesMode) {

@@ -24,6 +24,7 @@ const char kUsage[] =
     "usage: braxdata [-C DIR] COMMAND ...\n"
     "  import FILE [CSV] [--replace]   add the CSV's rows (from CSV or standard input) to FILE\n"
     "  export FILE [--key KEY] [-o CSV] every record as CSV, by position or in KEY's order\n"
+    "         [--with-password]        SETUP.DAT: also write SET:STRING, the PELVORAN password, in clear\n"
     "  check FILE                      verify FILE's keys and structure\n"
     "  rebuild FILE                    rebuild all keys of FILE\n"
     "  info FILE                       record count, record length, keys\n"
@@ -133,19 +134,29 @@ int main(int argc, char** argv) {
     rc = brax::import_csv(store, *def, reader, replace, msg);
   } else if (cmd == "export") {
     std::string key, out_path;
+    bool with_password = false;
     for (size_t i = 2; i < args.size(); ++i) {
       if (args[i] == "--key" && i + 1 < args.size()) key = args[++i];
       else if (args[i] == "-o" && i + 1 < args.size()) out_path = args[++i];
+      else if (args[i] == "--with-password") with_password = true;
       else return usage("unknown export option " + args[i]);
     }
     std::string out;
-    rc = brax::export_csv(store, *def, key, out, msg);
+    rc = brax::export_csv(store, *def, key, out, msg, with_password);
     if (rc == 0) {
-      // An export holds personal data: made like the shop's own files.
+      // An export holds personal data: made like the shop's own files, and
+      // never written through a symbolic link. A file of setup data is for
+      // the owner's eyes only (mode 0600, also when it existed).
+      const bool setup = def == &brax::SET::DEF;
       FILE* fp = stdout;
       if (!out_path.empty()) {
-        const int fd = brax::open_station_file(out_path, O_WRONLY | O_TRUNC);
-        fp = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+        const int fd = brax::open_station_file(out_path, O_WRONLY | O_TRUNC | O_NOFOLLOW);
+        if (fd >= 0 && setup && ::fchmod(fd, 0600) != 0) {
+          ::close(fd);
+          std::fprintf(stderr, "braxdata: cannot make %s private: %s\n", out_path.c_str(), std::strerror(errno));
+          return 1;
+        }
+        fp = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
       }
       if (!fp || std::fwrite(out.data(), 1, out.size(), fp) != out.size() || (fp != stdout && std::fclose(fp) != 0)) {
         std::fprintf(stderr, "braxdata: cannot write %s: %s\n", out_path.empty() ? "standard output" : out_path.c_str(),

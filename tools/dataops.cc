@@ -5,13 +5,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "record/catalogue.h"
@@ -26,6 +27,9 @@ namespace brax {
 namespace {
 
 bool single_record_file(const FileDef& d) { return &d == &SET::DEF || &d == &INV::DEF; }
+
+// Fields left out of an export unless asked for: the PELVORAN password.
+bool secret_field(const FieldDef* fd) { return fd == &SET::STRING; }
 
 std::string key_label(const FileDef& d, const KeyDef& k) { return std::string(d.prefix) + ":" + k.name; }
 
@@ -297,7 +301,15 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
     if (int rc = open_alone(store, f, true, msg)) return rc;
     f.rec = rows[0];
     const Status got = f.get(1);
-    f.rec = rows[0];
+    Record want = rows[0];
+    // An export leaves the password out unless asked; importing it back
+    // must not blank the password the shop has.
+    const bool has_password =
+        std::any_of(cols.begin(), cols.end(), [](const Column& c) { return c.field && secret_field(c.field); });
+    if (got.ok() && !has_password)
+      for (const FieldDef* fd : def.fields)
+        if (secret_field(fd)) want.set_text(*fd, f.rec.text(*fd));
+    f.rec = want;
     const Status s = got.ok() ? f.put() : f.add();
     if (!s.ok()) {
       msg += std::string("cannot write ") + def.file_name + ": " + error_and_detail(store) + "\n";
@@ -417,7 +429,20 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
   return 0;
 }
 
-int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg) {
+namespace {
+// Why a record read from disk cannot be exported as it stands: its first
+// field that holds no value of its type, "" when every field is sound.
+std::string record_problem(const FileDef& def, std::span<const uint8_t> rec) {
+  for (const FieldDef* fd : def.fields) {
+    const std::string why = field_encoding_problem(*fd, rec);
+    if (!why.empty()) return std::string(def.prefix) + ":" + fd->name + " " + why;
+  }
+  return "";
+}
+}  // namespace
+
+int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg,
+               bool with_password) {
   int key = -1;
   if (!key_name.empty()) {
     key = def.find_key(key_name);
@@ -433,7 +458,7 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
   // Header: every field in record order (groups are not columns), the memo.
   std::vector<const FieldDef*> cols;
   for (const FieldDef* fd : def.fields)
-    if (fd->type != FieldType::Group) cols.push_back(fd);
+    if (fd->type != FieldType::Group && (with_password || !secret_field(fd))) cols.push_back(fd);
   for (size_t i = 0; i < cols.size(); ++i) {
     if (i) out.push_back(',');
     out += cols[i]->name;
@@ -458,44 +483,67 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
     }
     to.push_back('\n');
   };
+  // The first record that cannot be exported as it stands, and why.
+  uint32_t bad_pos = 0;
+  std::string bad_why;
   Status s;
   if (key < 0) {
-    s = f.scan([&](uint32_t, std::span<const uint8_t> rec, const std::string& memo) {
+    s = f.scan([&](uint32_t pos, std::span<const uint8_t> rec, const std::string& memo) {
+      if (std::string why = record_problem(def, rec); !why.empty()) {
+        bad_pos = pos, bad_why = why;
+        return false;
+      }
       emit(out, field, rec, memo);
       return true;
     });
+    if (s == kInvalidDataFile && f.damaged_pos()) bad_pos = f.damaged_pos(), bad_why = "cannot be read";
   } else {
     // In the key's order, straight from the mapped file, written by two
-    // threads each taking half of the rows.
-    std::vector<uint32_t> order;
-    s = f.key_order(*def.keys[size_t(key)], order);
-    if (s.ok())
-      s = f.with_records([&](const File::RecordSource& src) -> Status {
-        Status bad = kOk;
-        auto part = [&](size_t from, size_t to, std::string& text) {
-          std::string scratch;
-          std::vector<uint8_t> rec(def.record_length);
-          text.reserve((to - from) * (formats.size() * 3 + 16));
-          for (size_t i = from; i < to; ++i) {
-            const std::span<const uint8_t> r = src.get(order[i], rec.data());
-            if (r.empty()) {
-              bad = kKeysMustBeRebuilt;  // a key entry without its record
-              return;
-            }
-            emit(text, scratch, r, def.memo_size ? src.memo(order[i]) : std::string());
+    // threads each taking half of the rows. The key order and the records
+    // are read under one lock, so they are one state of the file.
+    std::mutex bad_mu;
+    s = f.with_records(*def.keys[size_t(key)], [&](const File::RecordSource& src) -> Status {
+      const std::vector<uint32_t>& order = src.order();
+      Status missing = kOk;
+      auto part = [&](size_t from, size_t to, std::string& text) {
+        std::string scratch;
+        std::vector<uint8_t> rec(def.record_length);
+        text.reserve((to - from) * (formats.size() * 3 + 16));
+        for (size_t i = from; i < to; ++i) {
+          const std::span<const uint8_t> r = src.get(order[i], rec.data());
+          std::string why = r.empty() ? "cannot be read" : record_problem(def, r);
+          if (!why.empty()) {
+            std::lock_guard<std::mutex> g(bad_mu);
+            if (!bad_pos || order[i] < bad_pos) bad_pos = order[i], bad_why = why;
+            missing = kInvalidDataFile;
+            return;
           }
-        };
-        const size_t half = order.size() / 2;
-        std::string second;
-        std::thread helper(part, half, order.size(), std::ref(second));
-        part(0, half, out);
-        helper.join();
-        out += second;
-        return bad;
-      });
+          emit(text, scratch, r, def.memo_size ? src.memo(order[i]) : std::string());
+        }
+      };
+      const size_t half = order.size() / 2;
+      std::string second;
+      std::thread helper(part, half, order.size(), std::ref(second));
+      part(0, half, out);
+      helper.join();
+      out += second;
+      return missing;
+    });
+  }
+  if (bad_pos) {
+    msg += std::string("cannot export ") + def.file_name + ": the record at position " + std::to_string(bad_pos) +
+           (bad_why == "cannot be read" ? " " : ": ") + bad_why + "\n";
+    msg += bad_why == "cannot be read"
+               ? "run 'braxdata rebuild " + std::string(def.file_name) +
+                     "': it sets unreadable records aside and keeps every other\n"
+               : std::string("correct the field in the program, or run 'braxdata check ") + def.file_name +
+                     "' to list every such record\n";
+    out.clear();
+    return 1;
   }
   if (!s.ok()) {
     msg += std::string("cannot read ") + def.file_name + ": " + error_text(s.code()) + "\n";
+    out.clear();
     return 1;
   }
   return 0;
@@ -512,7 +560,8 @@ int check_file(Store& store, const FileDef& def, std::string& msg) {
   }
   msg += std::string(def.file_name) + " is damaged:\n";
   for (const std::string& p : problems) msg += "  " + p + "\n";
-  msg += "run 'braxdata rebuild " + std::string(def.file_name) + "' to rebuild its keys\n";
+  msg += "run 'braxdata rebuild " + std::string(def.file_name) +
+         "' to rebuild its keys (it keeps every readable record and sets unreadable ones aside)\n";
   return 1;
 }
 
@@ -534,6 +583,10 @@ int rebuild_file(Store& store, const FileDef& def, std::string& msg) {
     return 1;
   }
   msg += std::string(def.file_name) + ": keys rebuilt over " + std::to_string(f.records()) + " records\n";
+  if (f.set_aside() > 0)
+    msg += std::to_string(f.set_aside()) + " unreadable record" + (f.set_aside() == 1 ? "" : "s") +
+           " (or memos) set aside in " + f.set_aside_path() +
+           ", their bytes kept by record position; every readable record was kept\n";
   return 0;
 }
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "record/catalogue.h"
+#include "record/format.h"
 #include "record/test_util.h"
 #include "tools/fieldtext.h"
 
@@ -96,7 +98,8 @@ TEST(DataTool, EveryFileRoundTripsThroughCsv) {
       }
     }
     std::string csv, msg;
-    ASSERT_EQ(export_csv(sa, *def, "", csv, msg), 0) << msg;
+    // Everything, the PELVORAN password included.
+    ASSERT_EQ(export_csv(sa, *def, "", csv, msg, true), 0) << msg;
     ASSERT_EQ(import_csv(sb, *def, csv, true, msg), 0) << msg;
     std::vector<std::string> ma, mb;
     const auto ra = all_records(sa, *def, &ma), rb = all_records(sb, *def, &mb);
@@ -104,7 +107,7 @@ TEST(DataTool, EveryFileRoundTripsThroughCsv) {
     for (size_t i = 0; i < ra.size(); ++i) ASSERT_TRUE(ra[i] == rb[i]) << "record " << i + 1 << " differs";
     EXPECT_EQ(ma, mb);
     std::string again;
-    ASSERT_EQ(export_csv(sb, *def, "", again, msg), 0) << msg;
+    ASSERT_EQ(export_csv(sb, *def, "", again, msg, true), 0) << msg;
     EXPECT_TRUE(csv == again) << "the second export differs";
     EXPECT_EQ(check_file(sb, *def, msg), 0) << msg;
   }
@@ -331,6 +334,85 @@ TEST(DataTool, DemoShopPassesCheckAndOpensInEveryProgram) {
   // A second demo into the same place is refused rather than mixed in.
   msg.clear();
   EXPECT_EQ(make_demo_shop(shop, "", msg), 1);
+}
+
+// ---- Damaged files -----------------------------------------------------------
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void spill(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// One damaged slot: export names it and points to rebuild; rebuild keeps the
+// other 47 and sets the one aside; export then works.
+TEST(DataTool, RebuildSalvagesWhatExportCannotRead) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg, out;
+  ASSERT_EQ(import_csv(s, PAY::DEF, payments_csv(48), false, msg), 0) << msg;
+  const size_t slot = fmt::kSlotOverhead + PAY::DEF.record_length;
+  std::string dat = slurp(d.file("PAYMENTS.DAT"));
+  dat[fmt::kDataHeaderSize + 16 * slot] = '?';
+  spill(d.file("PAYMENTS.DAT"), dat);
+  for (const char* key : {"", "BY_DATE"}) {
+    msg.clear();
+    EXPECT_EQ(export_csv(s, PAY::DEF, key, out, msg), 1);
+    EXPECT_NE(msg.find("the record at position 17 cannot be read"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("braxdata rebuild PAYMENTS.DAT"), std::string::npos) << msg;
+    EXPECT_EQ(out, "");
+  }
+  msg.clear();
+  EXPECT_EQ(check_file(s, PAY::DEF, msg), 1);
+  EXPECT_NE(msg.find("record 17: unreadable slot"), std::string::npos) << msg;
+  msg.clear();
+  ASSERT_EQ(rebuild_file(s, PAY::DEF, msg), 0) << msg;
+  EXPECT_NE(msg.find("keys rebuilt over 47 records"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("1 unreadable record (or memos) set aside in " + d.file("PAYMENTS.BAD")), std::string::npos)
+      << msg;
+  EXPECT_EQ(export_csv(s, PAY::DEF, "", out, msg), 0) << msg;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 48);  // header and 47 records
+  EXPECT_EQ(check_file(s, PAY::DEF, msg), 0) << msg;
+}
+
+TEST(DataTool, AFieldThatIsNoValueOfItsTypeRefusesTheExport) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg, out;
+  ASSERT_EQ(import_csv(s, PAY::DEF, payments_csv(5), false, msg), 0) << msg;
+  const size_t slot = fmt::kSlotOverhead + PAY::DEF.record_length;
+  std::string dat = slurp(d.file("PAYMENTS.DAT"));
+  dat[fmt::kDataHeaderSize + 2 * slot + fmt::kSlotOverhead + PAY::CASH.offset + 3] = char(0x5C);
+  spill(d.file("PAYMENTS.DAT"), dat);
+  for (const char* key : {"", "BY_CUSTOMER"}) {
+    msg.clear();
+    EXPECT_EQ(export_csv(s, PAY::DEF, key, out, msg), 1);
+    EXPECT_NE(msg.find("the record at position 3: PAY:CASH is not a packed decimal"), std::string::npos) << msg;
+  }
+  msg.clear();
+  EXPECT_EQ(check_file(s, PAY::DEF, msg), 1);
+  EXPECT_NE(msg.find("record 3: PAY:CASH is not a packed decimal"), std::string::npos) << msg;
+}
+
+TEST(DataTool, TheSetupExportLeavesThePasswordOutUnlessAsked) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg, out;
+  ASSERT_EQ(import_csv(s, SET::DEF, "COMPANY,STRING\nRADIO DOCTOR,SECRET\n", false, msg), 0) << msg;
+  ASSERT_EQ(export_csv(s, SET::DEF, "", out, msg), 0) << msg;
+  EXPECT_EQ(out.find("SECRET"), std::string::npos) << out;
+  EXPECT_EQ(out.find(",STRING,"), std::string::npos) << out;
+  EXPECT_NE(out.find("RADIO DOCTOR"), std::string::npos);
+  // Brought back in, it keeps the password the file has.
+  std::string changed = out;
+  changed.replace(changed.find("RADIO DOCTOR"), 12, "TV DOCTOR");
+  ASSERT_EQ(import_csv(s, SET::DEF, changed, false, msg), 0) << msg;
+  std::string full;
+  ASSERT_EQ(export_csv(s, SET::DEF, "", full, msg, true), 0) << msg;
+  EXPECT_NE(full.find(",SECRET,"), std::string::npos) << full;
+  EXPECT_NE(full.find("TV DOCTOR"), std::string::npos) << full;
 }
 
 }  // namespace
