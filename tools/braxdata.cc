@@ -1,6 +1,7 @@
 // braxdata: the data tool. Brings a shop's data in and out of the record
 // files as CSV, checks and rebuilds keys, and makes a demo shop.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -117,15 +118,35 @@ int main(int argc, char** argv) {
       else if (args[i] == "-o" && i + 1 < args.size()) out_path = args[++i];
       else return usage("unknown export option " + args[i]);
     }
-    std::string out;
-    rc = brax::export_csv(store, *def, key, out, msg);
-    if (rc == 0) {
-      FILE* fp = out_path.empty() ? stdout : std::fopen(out_path.c_str(), "wb");
-      if (!fp || std::fwrite(out.data(), 1, out.size(), fp) != out.size() || (fp != stdout && std::fclose(fp) != 0)) {
-        std::fprintf(stderr, "braxdata: cannot write %s: %s\n", out_path.empty() ? "standard output" : out_path.c_str(),
-                     std::strerror(errno));
+    // A file is written under a temporary name and renamed when whole, so
+    // a failed export never leaves half a CSV behind.
+    int fd = 1;
+    std::string part = out_path + ".partXXXXXX";
+    if (!out_path.empty()) {
+      fd = ::mkostemp(part.data(), O_CLOEXEC);
+      if (fd >= 0) ::fchmod(fd, 0644);
+      if (fd < 0) {
+        std::fprintf(stderr, "braxdata: cannot write %s: %s\n", out_path.c_str(), std::strerror(errno));
         return 1;
       }
+    }
+    rc = brax::export_csv(store, *def, key,
+                          [fd](std::string_view text) {
+                            while (!text.empty()) {
+                              const ssize_t n = ::write(fd, text.data(), text.size());
+                              if (n < 0 && errno == EINTR) continue;
+                              if (n <= 0) return false;
+                              text.remove_prefix(size_t(n));
+                            }
+                            return true;
+                          },
+                          msg);
+    if (fd != 1) {
+      if ((::close(fd) != 0 || ::rename(part.c_str(), out_path.c_str()) != 0) && rc == 0) {
+        std::fprintf(stderr, "braxdata: cannot write %s: %s\n", out_path.c_str(), std::strerror(errno));
+        rc = 1;
+      }
+      if (rc != 0) ::unlink(part.c_str());
     }
   } else if (cmd == "check") {
     rc = brax::check_file(store, *def, msg);

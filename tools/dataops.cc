@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 #include "record/catalogue.h"
@@ -381,6 +383,16 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
 }
 
 int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg) {
+  return export_csv(store, def, key_name,
+                    [&out](std::string_view text) {
+                      out.append(text);
+                      return true;
+                    },
+                    msg);
+}
+
+int export_csv(Store& store, const FileDef& def, std::string_view key_name,
+               const std::function<bool(std::string_view)>& write, std::string& msg) {
   int key = -1;
   if (!key_name.empty()) {
     key = def.find_key(key_name);
@@ -397,6 +409,7 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
   std::vector<const FieldDef*> cols;
   for (const FieldDef* fd : def.fields)
     if (fd->type != FieldType::Group) cols.push_back(fd);
+  std::string out;
   for (size_t i = 0; i < cols.size(); ++i) {
     if (i) out.push_back(',');
     out += cols[i]->name;
@@ -421,41 +434,57 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
     }
     to.push_back('\n');
   };
+  constexpr size_t kFlushAt = size_t(1) << 20;
+  bool written = true;  // false once `write` failed
   Status s;
   if (key < 0) {
     s = f.scan([&](uint32_t, std::span<const uint8_t> rec, const std::string& memo) {
       emit(out, field, rec, memo);
-      return true;
+      if (out.size() >= kFlushAt) {
+        written = write(out);
+        out.clear();
+      }
+      return written;
     });
   } else {
-    // In the key's order, straight from the mapped file, written by two
-    // threads each taking half of the rows.
+    // In the key's order, straight from the mapped file: blocks of rows
+    // written out in turn, each pair formatted by two threads at once.
     std::vector<uint32_t> order;
     s = f.key_order(*def.keys[size_t(key)], order);
     if (s.ok())
       s = f.with_records([&](const File::RecordSource& src) -> Status {
-        Status bad = kOk;
+        std::atomic<bool> bad{false};
         auto part = [&](size_t from, size_t to, std::string& text) {
           std::string scratch;
           std::vector<uint8_t> rec(def.record_length);
-          text.reserve((to - from) * (formats.size() * 3 + 16));
           for (size_t i = from; i < to; ++i) {
             const std::span<const uint8_t> r = src.get(order[i], rec.data());
             if (r.empty()) {
-              bad = kKeysMustBeRebuilt;  // a key entry without its record
+              bad = true;  // a key entry without its record
               return;
             }
             emit(text, scratch, r, def.memo_size ? src.memo(order[i]) : std::string());
           }
         };
-        const size_t half = order.size() / 2;
+        constexpr size_t kBlock = 8192;  // rows per block
         std::string second;
-        std::thread helper(part, half, order.size(), std::ref(second));
-        part(0, half, out);
-        helper.join();
-        out += second;
-        return bad;
+        for (size_t at = 0; at < order.size() && written && !bad; at += 2 * kBlock) {
+          const size_t mid = std::min(order.size(), at + kBlock), end = std::min(order.size(), at + 2 * kBlock);
+          second.clear();
+          std::thread helper;
+          if (mid < end) helper = std::thread(part, mid, end, std::ref(second));
+          part(at, mid, out);
+          if (helper.joinable()) helper.join();
+          written = write(out) && write(second);
+          out.clear();
+        }
+        return bad ? Status(kKeysMustBeRebuilt) : Status(kOk);
       });
+  }
+  if (s.ok() && written && !out.empty()) written = write(out);
+  if (!written) {
+    msg += "cannot write the export: " + std::string(std::strerror(errno)) + "\n";
+    return 1;
   }
   if (!s.ok()) {
     msg += std::string("cannot read ") + def.file_name + ": " + error_text(s.code()) + "\n";

@@ -6,6 +6,7 @@
 // is damaged, 2 wrong usage. Messages for the user are appended to `msg`.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,11 @@ int import_csv(Store& store, const FileDef& def, std::string_view csv, bool repl
 
 // Every record as CSV, in record-position order (key_name empty) or in the
 // order of the named key ("BY_DATE" or "PAY:BY_DATE").
+// `write` takes the CSV a piece at a time (false: it could not, errno says
+// why), so memory stays flat in the number of records.
 int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg);
+int export_csv(Store& store, const FileDef& def, std::string_view key_name,
+               const std::function<bool(std::string_view)>& write, std::string& msg);
 
 // Verifies keys and structure; lists what is wrong in `msg`.
 int check_file(Store& store, const FileDef& def, std::string& msg);
