@@ -9,6 +9,9 @@
 #   bench/datatool.sh [WORKDIR]        (RUNS=5 by default)
 #   BIG=1 bench/datatool.sh            also imports 2,000,000 payments once,
 #                                      to show that peak memory stays flat
+#   NOCOLS=1                           skips the export of the CSV's columns
+#                                      (for builds without export --columns)
+#   BRAXDATA=path                      times another build of braxdata
 #
 # Needs: a release build (make build), python3, sqlite3, GNU time.
 set -euo pipefail
@@ -114,6 +117,15 @@ for kind in pay claim; do
   sq_cmd=(sqlite3 "sq_$kind.db" "$pragmas" ".headers on" ".mode csv" ".output sq_out.csv"
     "SELECT * FROM $table ORDER BY $order;")
   pair "export $kind"
+  # The same, but both write just the CSV's columns (ours holds every
+  # field of the record: 144 columns for a claim, where the CSV has 27).
+  if [ -z "${NOCOLS:-}" ]; then
+    cols=$(head -1 "$csv" | tr -d '\r')
+    ours_cmd=("$tool" -C ours export "$file" --key "$key" --columns "$cols" -o ours_out.csv)
+    sq_cmd=(sqlite3 "sq_$kind.db" "$pragmas" ".headers on" ".mode csv" ".output sq_out.csv"
+      "SELECT * FROM $table ORDER BY $order;")
+    pair "export-csvcols $kind"
+  fi
   ours_cmd=("$tool" -C ours rebuild "$file")
   sq_cmd=(sqlite3 "sq_$kind.db" "$pragmas" "REINDEX;")
   pair "rebuild $kind"
@@ -128,11 +140,11 @@ if [ -n "${BIG:-}" ]; then
   rm -rf big
 fi
 
-printf '\n%-22s %9s %9s %10s\n' "step" "wall s" "cpu s" "peak KB"
-printf '%s\n' "${results[@]}" | awk '{printf "%-22s %9s %9s %10s\n", $1" "$2" "$3, $4, $5, $6}'
+printf '\n%-28s %9s %9s %10s\n' "step" "wall s" "cpu s" "peak KB"
+printf '%s\n' "${results[@]}" | awk '{printf "%-28s %9s %9s %10s\n", $1" "$2" "$3, $4, $5, $6}'
 echo
 echo "ratios ours / sqlite (median of $runs paired wall-time ratios):"
-printf '%s\n' "${ratios[@]}" | awk '{printf "  %-16s %.2f\n", $1" "$2, $3}'
+printf '%s\n' "${ratios[@]}" | awk '{printf "  %-22s %.2f\n", $1" "$2, $3}'
 echo
 echo "file sizes in bytes (ours: data + keys):"
 printf '  %s\n' "${sizes[@]}"

@@ -22,7 +22,8 @@ namespace {
 const char kUsage[] =
     "usage: braxdata [-C DIR] COMMAND ...\n"
     "  import FILE [CSV] [--replace]   add the CSV's rows (from CSV or standard input) to FILE\n"
-    "  export FILE [--key KEY] [-o CSV] every record as CSV, by position or in KEY's order\n"
+    "  export FILE [--key KEY] [--columns A,B,...] [-o CSV]\n"
+    "                                  every record as CSV, by position or in KEY's order\n"
     "  check FILE                      verify FILE's keys and structure\n"
     "  rebuild FILE                    rebuild all keys of FILE\n"
     "  info FILE                       record count, record length, keys\n"
@@ -112,9 +113,10 @@ int main(int argc, char** argv) {
     });
     rc = brax::import_csv(store, *def, reader, replace, msg);
   } else if (cmd == "export") {
-    std::string key, out_path;
+    std::string key, out_path, columns;
     for (size_t i = 2; i < args.size(); ++i) {
       if (args[i] == "--key" && i + 1 < args.size()) key = args[++i];
+      else if (args[i] == "--columns" && i + 1 < args.size()) columns = args[++i];
       else if (args[i] == "-o" && i + 1 < args.size()) out_path = args[++i];
       else return usage("unknown export option " + args[i]);
     }
@@ -130,7 +132,7 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    rc = brax::export_csv(store, *def, key,
+    rc = brax::export_csv(store, *def, key, columns,
                           [fd](std::string_view text) {
                             while (!text.empty()) {
                               const ssize_t n = ::write(fd, text.data(), text.size());
@@ -142,7 +144,9 @@ int main(int argc, char** argv) {
                           },
                           msg);
     if (fd != 1) {
-      if ((::close(fd) != 0 || ::rename(part.c_str(), out_path.c_str()) != 0) && rc == 0) {
+      if (::close(fd) != 0 && rc == 0) rc = -1;
+      if (rc == 0 && ::rename(part.c_str(), out_path.c_str()) != 0) rc = -1;
+      if (rc == -1) {
         std::fprintf(stderr, "braxdata: cannot write %s: %s\n", out_path.c_str(), std::strerror(errno));
         rc = 1;
       }

@@ -383,7 +383,7 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
 }
 
 int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg) {
-  return export_csv(store, def, key_name,
+  return export_csv(store, def, key_name, "",
                     [&out](std::string_view text) {
                       out.append(text);
                       return true;
@@ -391,7 +391,7 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
                     msg);
 }
 
-int export_csv(Store& store, const FileDef& def, std::string_view key_name,
+int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string_view columns,
                const std::function<bool(std::string_view)>& write, std::string& msg) {
   int key = -1;
   if (!key_name.empty()) {
@@ -405,29 +405,51 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name,
   }
   File f(store, def);
   if (int rc = open_shared(store, f, msg)) return rc;
-  // Header: every field in record order (groups are not columns), the memo.
+  // Header: the chosen columns, else every field in record order (groups
+  // are not columns) and the memo.
   std::vector<const FieldDef*> cols;
-  for (const FieldDef* fd : def.fields)
-    if (fd->type != FieldType::Group) cols.push_back(fd);
+  bool with_memo = def.memo_size > 0;
+  if (columns.empty()) {
+    for (const FieldDef* fd : def.fields)
+      if (fd->type != FieldType::Group) cols.push_back(fd);
+  } else {
+    with_memo = false;
+    for (size_t at = 0; at <= columns.size();) {
+      size_t comma = columns.find(',', at);
+      if (comma == std::string_view::npos) comma = columns.size();
+      const std::string name(columns.substr(at, comma - at));
+      at = comma + 1;
+      if (def.memo_size && name == def.memo_name) {
+        with_memo = true;  // the memo comes last
+        continue;
+      }
+      const FieldDef* fd = def.find_field(name);
+      if (!fd || fd->type == FieldType::Group) {
+        msg += std::string(def.prefix) + " has no field " + name + "\n";
+        return 2;
+      }
+      cols.push_back(fd);
+    }
+  }
   std::string out;
   for (size_t i = 0; i < cols.size(); ++i) {
     if (i) out.push_back(',');
     out += cols[i]->name;
   }
-  if (def.memo_size) out += std::string(",") + def.memo_name;
+  if (with_memo) out += std::string(cols.empty() ? "" : ",") + def.memo_name;
   out.push_back('\n');
 
   std::vector<FieldFormat> formats;
   for (const FieldDef* c : cols) formats.emplace_back(*c);
   std::string field;
-  auto emit = [&formats, &def](std::string& to, std::string& scratch, std::span<const uint8_t> rec,
-                                const std::string& memo) {
+  auto emit = [&formats, with_memo](std::string& to, std::string& scratch, std::span<const uint8_t> rec,
+                                     const std::string& memo) {
     for (size_t i = 0; i < formats.size(); ++i) {
       if (i) to.push_back(',');
       append_csv_field(to, formats[i], rec);
     }
-    if (def.memo_size) {
-      to.push_back(',');
+    if (with_memo) {
+      if (!formats.empty()) to.push_back(',');
       scratch.clear();
       append_utf8_text(scratch, memo);
       csv::append_field(to, scratch);
@@ -458,12 +480,13 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name,
           std::string scratch;
           std::vector<uint8_t> rec(def.record_length);
           for (size_t i = from; i < to; ++i) {
+            if (i + 6 < to) src.prefetch(order[i + 6]);
             const std::span<const uint8_t> r = src.get(order[i], rec.data());
             if (r.empty()) {
               bad = true;  // a key entry without its record
               return;
             }
-            emit(text, scratch, r, def.memo_size ? src.memo(order[i]) : std::string());
+            emit(text, scratch, r, with_memo ? src.memo(order[i]) : std::string());
           }
         };
         constexpr size_t kBlock = 8192;  // rows per block

@@ -28,7 +28,9 @@ int import_csv(Store& store, const FileDef& def, std::string_view csv, bool repl
 // `write` takes the CSV a piece at a time (false: it could not, errno says
 // why), so memory stays flat in the number of records.
 int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg);
-int export_csv(Store& store, const FileDef& def, std::string_view key_name,
+// `columns` names the fields to write, comma separated, in that order
+// (empty: all, in record order).
+int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string_view columns,
                const std::function<bool(std::string_view)>& write, std::string& msg);
 
 // Verifies keys and structure; lists what is wrong in `msg`.
