@@ -1,5 +1,5 @@
 # Front door for the two set-up commands; the build itself is CMake.
-#   make demo   build the programs and start PELVORAN on a demo shop
+#   make demo   build the programs and offer a menu of them on a demo shop
 #   make test   build with AddressSanitizer/UBSan and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")

@@ -6,11 +6,13 @@
 
 #include "pelvoran/deposit_totals.h"
 #include "pelvoran/program.h"
+#include "record/keycode.h"
 #include "screen/browse.h"
 #include "screen/dialogs.h"
 #include "screen/form.h"
 #include "screen/frames.h"
 #include "screen/keys.h"
+#include "screen/picture.h"
 #include "screen/record_var.h"
 
 namespace brax {
@@ -25,6 +27,14 @@ void show_on_screen(Ui& ui, int row, int col, std::string_view s) {
 }
 
 }  // namespace
+
+void payment_form(Pelvoran& p) {
+  // A new payment needs its amounts, which only the payment form edits.
+  if (p.g.RequestCode == 1)
+    LOOK_PAYMENT(p);
+  else
+    UPD_DEPOSIT(p);
+}
 
 // BY_DEPOSITED: the payments flagged "N" by description, with the totals
 // of their check, cash and credit amounts.
@@ -68,7 +78,7 @@ void BY_DEPOSITED(Pelvoran& p) {
                   {.col = 47, .picture = "N7.2", .value = field_var(r, PAY::CHECK)},
                   {.col = 57, .picture = "N7.2", .value = field_var(r, PAY::CASH)},
                   {.col = 67, .picture = "N7.2", .value = field_var(r, PAY::CREDIT)}},
-      .form = [&p] { UPD_DEPOSIT(p); },
+      .form = [&p] { payment_form(p); },
       .limit = undeposited,
       .new_record = undeposited};
   table.keys = {{key::F(6), with_row(PRT_DEPOSIT)},
@@ -120,8 +130,14 @@ void UPD_DEPOSIT(Pelvoran& p) {
            {.file = p.PAY, .screen = screen, .file_name = "PAYMENTS", .message_row = 9, .message_col = 8,
             .prepare = [&](FormRun& run) {
               if (r.get_long(PAY::DATEDEP) == 0) r.set_long(PAY::DATEDEP, p.today());
-              run.window().set_choice(r.text(PAY::DEPOSITED) == "N" ? 2 : 1, 3);
-            }});
+              run.window().set_choice(same_key_text(r.raw(PAY::DEPOSITED), "N") ? 2 : 1, 3);
+            },
+            .before_write =
+                [](FormRun& run) {
+                  // The amounts cannot be typed here: a new payment without
+                  // them is refused (the lists add through LOOK_PAYMENT).
+                  return run.operation() != 1 || refuse_without_amount(0)(run);
+                }});
 }
 
 // CLOSEDEPCHOI: asks before the deposit is closed; "Y" closes it and
@@ -132,8 +148,8 @@ void CLOSEDEPCHOI(Pelvoran& p) {
   for (Element e : {
            double_divider(5, 1, 44),
            text(2, 3, "YOU ARE ABOUT TO CLOSE OUT THIS DEPOSIT"),
-           text(3, 3, "IF YOU CONTINUE, YOU WILL NOT BE ABLE"),
-           text(4, 3, "TO REPRINT THIS DEPOSIT."),
+           text(3, 3, "IT CAN THEN BE REPRINTED ONLY UNDER"),
+           text(4, 3, "VIEW DEPOSITS BY A DATE."),
            text(7, 14, "ARE YOU SURE"),
            area(8, 2, 2, 42, blinking),
            area(10, 3, 1, 39, blinking),
@@ -176,28 +192,35 @@ void CLOSEDEP(Pelvoran& p) {
   show_on_screen(p.ui, 14, 23, " HANG ON WHILE I DIG THROUGH DEPOSITS ");
   show_on_screen(p.ui, 15, 23, " DO NOT PRESS ANY KEYS UNTIL FINISHED ");
   p.ui.present();
-  int marked = 0;
-  if (Status s = close_deposit(p.PAY, p.today(), marked); !s.ok()) {
+  int marked = 0, kept = 0;
+  if (Status s = close_deposit(p.PAY, p.today(), marked, &kept); !s.ok()) {
     const std::string text = "Error: " + error_text(s.code()) + " Changing PAYMENTS";
     if (!stop_message(p.ui, text)) p.ui.stop(text);
+  }
+  if (kept > 0) {
+    // Payments another station kept held go with the next close-out.
+    const std::string stayed = std::to_string(kept) + (kept == 1 ? " PAYMENT STAYED" : " PAYMENTS STAYED");
+    show_on_screen(p.ui, 14, 20, center(stayed + " IN THE CURRENT", 42));
+    show_on_screen(p.ui, 15, 20, center("DEPOSIT: IN USE AT ANOTHER STATION", 42));
   }
   show_on_screen(p.ui, 16, 30, "FINISHED, PRESS ENTER");
 }
 
-Status close_deposit(File& pay, int32_t day, int& marked) {
+Status close_deposit(File& pay, int32_t day, int& marked, int* kept) {
   Store& store = pay.store();
   const bool sync_writes = store.sync_writes;
   store.sync_writes = false;
   Status failure = kOk;
   marked = 0;
+  if (kept) *kept = 0;
   pay.rec.clear(Fill::Lowest);
   pay.rec.set_text(PAY::DEPOSITED, "N");
   pay.set_from(PAY::BY_DEPOSITED).ignore();
   // The walk goes on from each payment's old place in the key, so a
   // payment it marks (and so moves out of the "N" range) is not met again.
-  // "n" is filed with "N" by the key and belongs to the deposit as well.
-  const auto undeposited = [&pay] { return pay.rec.raw(PAY::DEPOSITED) == "N" || pay.rec.raw(PAY::DEPOSITED) == "n"; };
-  while (pay.next().ok() && undeposited()) {
+  // The flag compares as the key does: a payment stored "n" belongs to the
+  // current deposit as much as one stored "N".
+  while (pay.next().ok() && same_key_text(pay.rec.raw(PAY::DEPOSITED), "N")) {
     const int32_t pos = pay.pointer();
     pay.hold(kCloseHoldWait);
     Status s = pay.get(pos);
@@ -207,7 +230,8 @@ Status close_deposit(File& pay, int32_t day, int& marked) {
     }
     // Held elsewhere past the wait, deleted, or closed by another station
     // meanwhile: left as it is.
-    if (!s.ok() || !undeposited()) {
+    if (!s.ok() || !same_key_text(pay.rec.raw(PAY::DEPOSITED), "N")) {
+      if (s == kRecordHeld && kept) ++*kept;
       pay.release();
       continue;
     }

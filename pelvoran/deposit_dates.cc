@@ -1,5 +1,6 @@
 // The deposits of one date: choosing the deposit date from the dates on
 // file, then the payments deposited on it with their totals.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,16 @@ void GET_DATE(Pelvoran& p) {
 void SHOW_DATES(Pelvoran& p) {
   std::vector<Element> elements = double_frame(25, 12);
   elements.push_back(area(2, 3, 1, 8, attr(White, Red)));  // the locator's place
-  const Screen screen{.rows = 25, .cols = 12, .colour = attr(Yellow, Black), .elements = elements};
+  // The full-height list stands beside the date question that opened it
+  // (to its right, or its left when there is no room), never over it.
+  constexpr int kWidth = 12;
+  int col = 0;
+  if (const Window* question = p.ui.top()) {
+    const int right = question->left_col() + question->screen().cols;
+    col = right + kWidth - 1 <= kCols ? right : std::max(question->left_col() - kWidth, 1);
+  }
+  const Screen screen{.rows = 25, .cols = kWidth, .row = 1, .col = col, .colour = attr(Yellow, Black),
+                      .elements = elements};
   run_browse(p.ui, p.g,
              {.file = p.PAY, .key = PAY::BY_DATEDEP, .screen = screen, .first_row = 3, .rows = 22, .bar_col = 2,
               .bar_width = 10,
@@ -99,6 +109,11 @@ void DEP_BY_DATE(Pelvoran& p) {
   const Screen screen{.rows = 21, .cols = 79, .colour = attr(Yellow, Black), .elements = elements};
   Record& r = p.PAY.rec;
   const auto of_the_date = [date](Record& rec) { rec.set_long(PAY::DATEDEP, date); };
+  // A payment added here belongs to the deposit of the date.
+  const auto new_payment = [date](Record& rec) {
+    rec.set_long(PAY::DATEDEP, date);
+    rec.set_text(PAY::DEPOSITED, date != 0 ? "Y" : "N");
+  };
   BrowseTable table{
       .file = p.PAY, .key = PAY::BY_DATEDEP, .screen = screen, .first_row = 4, .rows = 14, .bar_col = 2,
       .bar_width = 77,
@@ -109,9 +124,9 @@ void DEP_BY_DATE(Pelvoran& p) {
                   {.col = 54, .picture = "N7.2", .value = field_var(r, PAY::CREDIT)},
                   {.col = 62, .picture = "S6", .value = field_var(r, PAY::CHECK_NO)},
                   {.col = 69, .picture = "S9", .value = field_var(r, PAY::CLAIM_NO)}},
-      .form = [&p] { UPD_DEPOSIT(p); },
+      .form = [&p] { payment_form(p); },
       .limit = of_the_date,
-      .new_record = of_the_date};
+      .new_record = new_payment};
   table.keys = {{key::F(4), [&p](BrowseRun& run) {
                    run.read_row();
                    DEPOSIT_SLI2(p);

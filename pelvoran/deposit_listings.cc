@@ -81,7 +81,7 @@ struct DepositRange {
   bool ask() {
     GET_DATES(p);
     if (p.MenuRestart) return false;
-    SELECT_PR(p.ui, p.g, PortMemory::Keep);
+    if (!SELECT_PR(p.ui, p.g, PortMemory::Keep)) return false;  // Esc or EXIT: not printed
     CONTINUE(p.ui, p.g);
     return p.g.ContinueAnswer != "N";
   }
@@ -152,7 +152,9 @@ void PRINT_DEPOS(Pelvoran& p) {
                                  "\r\n",
                              {
                                  picture_field(2, 36, "####.##", range.check),
-                                 picture_field(2, 44, "#,###.#", range.cash, 2),
+                                 // Two decimals like the other two: a bank total
+                                 // keeps its cents.
+                                 picture_field(2, 44, "####.##", range.cash),
                                  picture_field(2, 52, "####.##", range.credit),
                                  picture_field(2, 69, "##,###.##", range.sum),
                              });
@@ -174,7 +176,7 @@ void DEPLISTING(Pelvoran& p) {
   const Section group_footer("\r\n", {
       picture_field(1, 1, "D", field_var(p.PAY.rec, PAY::DATEDEP)),
       picture_field(1, 10, "####.##", range.check),
-      picture_field(1, 18, "#,###.#", range.cash, 2),
+      picture_field(1, 18, "####.##", range.cash),  // with its cents, as check and card
       picture_field(1, 26, "####.##", range.credit),
       picture_field(1, 43, "##,###.##", range.sum),
   });

@@ -11,7 +11,8 @@ using testing::date;
 using testing::Shop;
 
 // Deposits of 01/05 and 01/20 inside January; others around them. The
-// cash of 01/05 comes to 1234.56.
+// cash of 01/05 comes to 1234.56, printed with its cents like the check
+// and card totals beside it.
 struct DepositShop : Shop {
   DepositShop() {
     add({.date = "01/02/95", .description = "ALPHA", .check = 1000, .deposited = "Y", .datedep = "01/05/95",
@@ -44,12 +45,12 @@ TEST(PRINT_DEPOS, ListsEveryPaymentOfTheRangeWithATotalPerDate) {
             "01/05/95 ALPHA                       10.00    0.00    0.00      C-1      \r\n"
             "01/05/95 BRAVO                        0.00 1234.56    5.00      C-2      \r\n"
             "                                   ------- ------- -------        GRAND TOTAL\r\n"
-            "DATE TOTALS                          10.00 1,234.6    5.00           1,249.56\r\n"
+            "DATE TOTALS                          10.00 1234.56    5.00           1,249.56\r\n"
             "\r\n"
             "DATE     DESCRIPTION               CHECK   CASH    CREDIT        Invoice#\r\n"
             "01/20/95 CHARLIE                     25.00    0.00    0.00      C-3      \r\n"
             "                                   ------- ------- -------        GRAND TOTAL\r\n"
-            "DATE TOTALS                          25.00     0.0    0.00              25.00\r\n"
+            "DATE TOTALS                          25.00    0.00    0.00              25.00\r\n"
             "\r\n"
             "\r\r" +
                 std::string(55 - 11, '\n') + "\r\n\f");
@@ -69,7 +70,7 @@ TEST(PRINT_DEPOS, ARangeWithoutDepositsPrintsOneFooterOfZeros) {
             "\r\n"
             "DATE     DESCRIPTION               CHECK   CASH    CREDIT        Invoice#\r\n"
             "                                   ------- ------- -------        GRAND TOTAL\r\n"
-            "DATE TOTALS                           0.00     0.0    0.00               0.00\r\n"
+            "DATE TOTALS                           0.00    0.00    0.00               0.00\r\n"
             "\r\n"
             "\r\r" +
                 std::string(55 - 4, '\n') + "\r\n\f");
@@ -91,9 +92,9 @@ TEST(DEPLISTING, PrintsOneLineOfTotalsPerDepositDate) {
             "DATE       CHECK   CASH   CREDIT        GRAND TOTAL\r\n"
             "-------- ------- ------- -------         ----------\r\n"
             "\r\r\r"
-            "01/05/95   10.00 1,234.6    5.00           1,249.56\r\n"
+            "01/05/95   10.00 1234.56    5.00           1,249.56\r\n"
             "\r\r"
-            "01/20/95   25.00     0.0    0.00              25.00\r\n"
+            "01/20/95   25.00    0.00    0.00              25.00\r\n"
             "\r"
             "\r" +
                 std::string(53 - 2, '\n') + "\r\n\f");
@@ -117,7 +118,7 @@ TEST(DEPLISTING, TheFiftyFourthDateStartsAPage) {
       "\r\n"
       "DATE       CHECK   CASH   CREDIT        GRAND TOTAL\r\n"
       "-------- ------- ------- -------         ----------\r\n";
-  auto line = [](int32_t day) { return date_text(day) + "    0.00     1.0    0.00               1.00\r\n"; };
+  auto line = [](int32_t day) { return date_text(day) + "    0.00    1.00    0.00               1.00\r\n"; };
   std::string expected = "\r" + header + "\r\r";
   for (int i = 0; i < 53; ++i) expected += line(first + i) + "\r\r";
   expected += "\r\r\n\f" + header + line(first + 53) + "\r\r" + std::string(53 - 1, '\n') + "\r\n\f";
@@ -134,7 +135,7 @@ TEST(GET_DATES, ARangeOfOneDayIsAccepted) {
   };
   const Case cases[] = {
       {"PRINT_DEPOS", PRINT_DEPOS, "01/05/95 BRAVO                        0.00 1234.56    5.00      C-2      \r\n"},
-      {"DEPLISTING", DEPLISTING, "01/05/95   10.00 1,234.6    5.00           1,249.56\r\n"},
+      {"DEPLISTING", DEPLISTING, "01/05/95   10.00 1234.56    5.00           1,249.56\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 // to the first payment whose key field differs from it.
 #include "pelvoran/program.h"
 
+#include "record/keycode.h"
 #include "screen/dialogs.h"
 #include "screen/picture.h"
 #include "screen/record_var.h"
@@ -63,7 +64,7 @@ void PRT_DEPOSIT(Pelvoran& p) {
       .progress = false,
       .ask =
           [&] {
-            SELECT_PR(p.ui, p.g, PortMemory::Keep);
+            if (!SELECT_PR(p.ui, p.g, PortMemory::Keep)) return false;  // Esc or EXIT: not printed
             read_setup(p);
             return true;
           },
@@ -163,7 +164,7 @@ void print_tickets(Pelvoran& p, const KeyDef& key, std::function<void()> positio
       .progress = false,
       .ask =
           [&] {
-            SELECT_PR(p.ui, p.g, PortMemory::Keep);
+            if (!SELECT_PR(p.ui, p.g, PortMemory::Keep)) return false;  // Esc or EXIT: not printed
             read_setup(p);
             return true;
           },
@@ -204,7 +205,7 @@ void DEPOSIT_SLIP(Pelvoran& p) {
         pay.set_text(PAY::DEPOSITED, "N");
         p.PAY.set_from(PAY::BY_DEPOSITED).ignore();
       },
-      [&] { return pay.raw(PAY::DEPOSITED) == "N" || pay.raw(PAY::DEPOSITED) == "n"; });
+      [&] { return same_key_text(pay.raw(PAY::DEPOSITED), "N"); });
 }
 
 void DEPOSIT_SLI2(Pelvoran& p) {

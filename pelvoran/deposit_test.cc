@@ -7,6 +7,7 @@
 
 #include "pelvoran/program.h"
 #include "pelvoran/screen_shop.h"
+#include "screen/picture.h"
 
 namespace brax {
 namespace {
@@ -77,15 +78,25 @@ TEST(CurrentDeposit, ListsUndepositedPaymentsAndKeepsTheirTotals) {
         ASSERT_TRUE(other.rec.set_number(PAY::CREDIT, 4000));
         ASSERT_EQ(other.put().code(), kOk);
       })
-      // An added payment is undeposited and in the list; the form sets
-      // no amounts.
+      // A payment is added with the payment form, as undeposited: a
+      // payment without an amount is refused, one with an amount joins
+      // the list and the totals.
       .keys("Ins")
-      .check([&] { EXPECT_TRUE(s.shows("Record will be Added")); })
-      .keys("Enter Enter")
       .check([&] {
-        EXPECT_EQ(s.vt.text(7, 29, 8), "        ");  // the new payment: no description, no date
+        EXPECT_TRUE(s.shows("Payment Data"));
+        EXPECT_TRUE(s.shows("Record will be Added"));
+      })
+      .keys("CtrlEnter")
+      .check([&] {
+        EXPECT_TRUE(s.shows("A PAYMENT NEEDS AN AMOUNT"));
+        EXPECT_EQ(s.p.PAY.records(), 4u);  // nothing written
+      })
+      .type("7.50")
+      .keys("CtrlEnter")
+      .check([&] {
+        EXPECT_EQ(s.vt.text(7, 57, 7), "   7.50");  // no description: first in the list
         EXPECT_EQ(s.vt.text(8, 3, 7), "CHARLIE");
-        EXPECT_EQ(totals(s), "     0.00      0.00      5.00|     5.00");
+        EXPECT_EQ(totals(s), "     0.00      7.50      5.00|    12.50");
       })
       .keys("Esc");
   BY_DEPOSITED(s.p);
@@ -93,8 +104,16 @@ TEST(CurrentDeposit, ListsUndepositedPaymentsAndKeepsTheirTotals) {
   EXPECT_EQ(a.text(PAY::DEPOSITED), "Y");
   EXPECT_EQ(a.get_long(PAY::DATEDEP), july(4));
   EXPECT_EQ(s.p.PAY.records(), 5u);
+  int added = 0;
+  for (int32_t pos = 1; pos <= 6; ++pos) {
+    const Record r = s.stored(pos);
+    if (r.number(PAY::CASH) != 750) continue;
+    ++added;
+    EXPECT_EQ(r.text(PAY::DEPOSITED), "N");
+  }
+  EXPECT_EQ(added, 1);
 
-  s.vt.check([&] { EXPECT_EQ(totals(s), "     0.00      0.00     40.00|    40.00"); }).keys("Esc");
+  s.vt.check([&] { EXPECT_EQ(totals(s), "     0.00      7.50     40.00|    47.50"); }).keys("Esc");
   BY_DEPOSITED(s.p);
   EXPECT_EQ(s.vt.pending(), 0u);
 }
@@ -195,14 +214,14 @@ TEST(CloseDeposit, TwoStationsAtOnceNeitherCountTwiceNorLose) {
   held_long.hold(0);
   ASSERT_EQ(held_long.get(200).code(), kOk);
 
-  int marked_a = 0, marked_b = 0;
+  int marked_a = 0, marked_b = 0, kept_a = 0, kept_b = 0;
   Status status_a, status_b;
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     held_briefly.release();
   });
-  std::thread station_a([&] { status_a = close_deposit(a, july(4), marked_a); });
-  std::thread station_b([&] { status_b = close_deposit(b, july(5), marked_b); });
+  std::thread station_a([&] { status_a = close_deposit(a, july(4), marked_a, &kept_a); });
+  std::thread station_b([&] { status_b = close_deposit(b, july(5), marked_b, &kept_b); });
   station_a.join();
   station_b.join();
   release.join();
@@ -211,6 +230,8 @@ TEST(CloseDeposit, TwoStationsAtOnceNeitherCountTwiceNorLose) {
   EXPECT_TRUE(status_b.ok());
 
   EXPECT_EQ(marked_a + marked_b, kPayments - 1);
+  EXPECT_EQ(kept_a, 1);  // each station left the one held past the wait
+  EXPECT_EQ(kept_b, 1);
   int on_4th = 0, on_5th = 0;
   for (int32_t pos = 1; pos <= kPayments; ++pos) {
     const Record r = s.stored(pos);
@@ -226,6 +247,47 @@ TEST(CloseDeposit, TwoStationsAtOnceNeitherCountTwiceNorLose) {
   EXPECT_EQ(on_4th, marked_a);
   EXPECT_EQ(on_5th, marked_b);
   EXPECT_EQ(a.store().sync_writes, true);  // restored after the batch
+}
+
+// A flag stored in lower case ("n", as another program may write it) is in
+// the current deposit as the key files it: listed, counted, printed and
+// closed with the "N" payments, none left behind.
+TEST(CloseDeposit, AFlagInLowerCaseBelongsToTheCurrentDeposit) {
+  Shop s;
+  s.add({.description = "A", .cash = 100, .deposited = "n"});
+  s.add({.description = "B", .cash = 200});
+  s.add({.description = "C", .cash = 400, .deposited = "n"});
+  s.add({.description = "D", .cash = 800, .deposited = "y", .datedep = july(1)});
+  s.vt.check([&] {
+        EXPECT_EQ(descriptions(s), (Rows{"A", "B", "C"}));
+        EXPECT_EQ(totals(s), "     0.00      7.00      0.00|     7.00");
+      })
+      .keys("Esc");
+  BY_DEPOSITED(s.p);
+  int marked = 0;
+  ASSERT_TRUE(close_deposit(s.p.PAY, july(4), marked).ok());
+  EXPECT_EQ(marked, 3);
+  for (int32_t pos = 1; pos <= 3; ++pos) EXPECT_EQ(s.stored(pos).get_long(PAY::DATEDEP), july(4)) << pos;
+  EXPECT_EQ(s.stored(4).get_long(PAY::DATEDEP), july(1));
+}
+
+// A close-out that leaves payments behind says how many stayed.
+TEST(CloseDeposit, SaysHowManyPaymentsAnotherStationKept) {
+  CloseShop s;
+  Store other_store = test_store(s.dir.path());
+  File other(other_store, PAY::DEF);
+  ASSERT_EQ(other.share().code(), kOk);
+  other.hold(0);
+  ASSERT_EQ(other.get(2).code(), kOk);
+  s.vt.keys("Y Enter")
+      .check([&] {
+        EXPECT_EQ(s.vt.text(14, 20, 42), center("1 PAYMENT STAYED IN THE CURRENT", 42));
+        EXPECT_EQ(s.vt.text(16, 30, 21), "FINISHED, PRESS ENTER");
+      })
+      .keys("Enter");
+  CLOSEDEPCHOI(s.p);
+  other.release();
+  EXPECT_EQ(s.flags(), "Y4 n0 Y4 Y1 _0 ");  // BRAVO, held, stayed
 }
 
 // ---- Deposits of a date ---------------------------------------------------------------
@@ -298,6 +360,12 @@ TEST(DepositsOfADate, TheDateListOpensAtTheDateChosenLast) {
         const auto at = s.find("07/01/95");
         ASSERT_TRUE(at);
         EXPECT_EQ(s.vt.attr(at->first, at->second - 1), reverse(attr(Yellow, Black)));  // the bar
+        // Beside the date question, not over its frame and texts.
+        EXPECT_TRUE(s.shows("SELECT DATE TO VIEW")) << s.vt.screen();
+        const auto question = s.find("SELECT DATE TO VIEW");
+        ASSERT_TRUE(question);
+        EXPECT_EQ(s.vt.text(question->first - 3, question->second - 5, 1), "╔");
+        EXPECT_EQ(s.vt.text(question->first - 3, question->second + 23, 1), "╗");
       })
       .keys("Down Down Down Enter")
       .check([&] { EXPECT_EQ(s.listed(), (Rows{"07/02/95 J2A", "07/02/95 J2B"})); })
@@ -314,12 +382,14 @@ TEST(DepositsOfADate, AnEmptyDateAddsAPaymentOfThatDate) {
   s.vt.keys("Esc")
       .check([&] {
         EXPECT_TRUE(s.shows("Record will be Added"));
-        EXPECT_TRUE(s.shows("DATE DEPOSITED: 07/09/95"));
+        EXPECT_TRUE(s.shows("Deposit date: 07/09/95"));
       })
-      .keys("Enter Enter")
+      .keys("Down Down Down Down Down Down")
+      .type("3")
+      .keys("CtrlEnter")
       .check([&] {
         EXPECT_EQ(s.listed(), Rows{"07/09/95"});
-        EXPECT_EQ(s.totals(), "   0.00    0.00    0.00|     0.00");
+        EXPECT_EQ(s.totals(), "   3.00    0.00    0.00|     3.00");
       })
       .keys("Esc");
   DEP_BY_DATE(s.p);

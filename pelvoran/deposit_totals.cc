@@ -4,18 +4,6 @@
 
 namespace brax {
 
-namespace {
-
-// The record is in the list the browse's limit selects.
-bool listed(const BrowseTable& t, const Record& r) {
-  if (!t.limit) return true;
-  Record limited = r;
-  t.limit(limited);
-  return limited == r;
-}
-
-}  // namespace
-
 void DepositTotals::count(const BrowseTable& t) {
   File& f = t.file;
   const Record saved = f.rec;
@@ -24,7 +12,7 @@ void DepositTotals::count(const BrowseTable& t) {
   f.rec.clear(Fill::Lowest);
   if (t.limit) t.limit(f.rec);
   (t.limit ? f.set_from(t.key) : f.set(t.key)).ignore();
-  while (f.next().ok() && listed(t, f.rec)) add(f.rec, 1);
+  while (f.next().ok() && in_limit(t, f.rec)) add(f.rec, 1);
   if (saved_pointer != 0) f.get(saved_pointer).ignore();
   f.rec = saved;
   sum = check + cash + credit;
@@ -54,7 +42,7 @@ void DepositTotals::keep(BrowseTable& t) {
     cash -= before_cash_;
     credit -= before_credit_;
     // An added or changed payment counts again while the list shows it.
-    if (request != 3 && listed(*table, run.written())) add(run.written(), 1);
+    if (request != 3 && in_limit(*table, run.written())) add(run.written(), 1);
     sum = check + cash + credit;
   };
 }

@@ -108,8 +108,7 @@ void PRT_PELVORAN(Pelvoran& p) {
       .key = PAY::BY_DATE,
       .ask =
           [&] {
-            SELECT_PR(p.ui, p.g, PortMemory::Keep);
-            return true;
+            return SELECT_PR(p.ui, p.g, PortMemory::Keep);  // Esc or EXIT: not printed
           },
       .title_layout = {.page_length = 58},
       .title = Section("\r"),

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pelvoran/program.h"
+#include "record/keycode.h"
 #include "screen/browse.h"
 #include "screen/form.h"
 #include "screen/frames.h"
@@ -38,7 +39,33 @@ Var check_no_head(Record& r) {
                       });
 }
 
+// The claim number as typed: digits are stored as the claim file stores
+// them, nine with leading zeros.
+Var claim_no_var(Record& r) {
+  Record* rp = &r;
+  return Var::text_fn([rp] { return rp->text(PAY::CLAIM_NO); },
+                      [rp](std::string_view s) { rp->set_text(PAY::CLAIM_NO, stored_claim_no(s)); });
+}
+
 }  // namespace
+
+std::string stored_claim_no(std::string_view typed) {
+  std::string t(rtrim(typed));
+  while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+  if (t.empty() || t.size() >= 9) return t;
+  for (char c : t)
+    if (c < '0' || c > '9') return t;
+  return std::string(9 - t.size(), '0') + t;
+}
+
+std::function<bool(FormRun&)> refuse_without_amount(int field) {
+  return [field](FormRun& run) {
+    const Record& r = run.file().rec;
+    if (r.number(PAY::CASH) != 0 || r.number(PAY::CHECK) != 0 || r.number(PAY::CREDIT) != 0) return true;
+    run.warn("A PAYMENT NEEDS AN AMOUNT", field > 0 ? field : 2);
+    return false;
+  };
+}
 
 // PELVORAN_DAY: the payments, newest date first.
 void PELVORAN_DAY(Pelvoran& p) {
@@ -98,7 +125,8 @@ void PELVORANCLAI(Pelvoran& p) {
                           {.col = 55, .picture = "N7.2", .value = field_var(r, PAY::CHECK)},
                           {.col = 63, .picture = "N7.2", .value = field_var(r, PAY::CASH)},
                           {.col = 71, .picture = "N7.2", .value = field_var(r, PAY::CREDIT)}},
-              .locator = {.row = 4, .col = 10, .max = 9, .field = &PAY::CLAIM_NO, .picture = "S9"},
+              .locator = {.row = 4, .col = 10, .max = 9, .field = &PAY::CLAIM_NO, .picture = "S9",
+                          .stored = stored_claim_no},
               .form = [&] { LOOK_PAYMENT(p); }});
 }
 
@@ -145,7 +173,8 @@ void PELVORANCHEC(Pelvoran& p) {
 
 // LOOK_PAYMENT: every field of a payment, edited freely. Payments come
 // from the invoices, so the form warns that a change here leaves the
-// invoice's totals behind.
+// invoice's totals behind. A new payment waits for the next deposit
+// ("N"); a payment without any amount is never written.
 void LOOK_PAYMENT(Pelvoran& p) {
   Record& r = p.PAY.rec;
   const Attr blink = attr(White, Blue, true);
@@ -155,14 +184,14 @@ void LOOK_PAYMENT(Pelvoran& p) {
                     text(6, 5, "Customer   :"), text(7, 5, "Description:"), text(8, 5, "Check no   :"),
                     text(9, 5, "Cash   Amt :"), text(10, 5, "Check  Amt :"), text(11, 5, "Credit Amt :"),
                     text(12, 5, "Deposited? :"), text(13, 4, "Deposit date:"), text(15, 3, "WARNING").colour(blink),
-                    text(15, 11, "- Just a word of caution. If"), text(16, 3, "you change data here, it will be"),
+                    text(15, 11, "- Just a word of caution. If"), text(16, 3, "you change data here, it will NOT be"),
                     text(17, 3, "reflected on that claim.  It could"), text(18, 3, "cause totals and balances to be"),
                     text(18, 35, "wrong").colour(blink), text(19, 3, "on those claims. Also affects deposit"),
                     text(20, 3, "totals.")})
     elements.push_back(std::move(e));
   for (Element e : {
            entry(),                                                       // 1
-           entry(4, 18, "S9", field_var(r, PAY::CLAIM_NO)),               // 2
+           entry(4, 18, "S9", claim_no_var(r)),                           // 2
            entry(5, 18, "D", field_var(r, PAY::DATE)),                    // 3
            entry(6, 18, "S25", field_var(r, PAY::CUSTOMER)),              // 4
            entry(7, 18, "S25", field_var(r, PAY::DESCRIPTION)),           // 5
@@ -179,10 +208,13 @@ void LOOK_PAYMENT(Pelvoran& p) {
   const Screen screen{.rows = 21, .cols = 45, .colour = attr(White, Blue), .elements = elements};
   run_form(p.ui, p.g,
            {.file = p.PAY, .screen = screen, .file_name = "PAYMENTS", .message_row = 3, .message_col = 9,
-            .prepare = [&](FormRun& run) {
-              // The menu starts on the payment's own status.
-              run.window().set_choice(r.text(PAY::DEPOSITED) == "N" ? 2 : 1, 10);
-            }});
+            .prepare =
+                [&](FormRun& run) {
+                  if (run.operation() == 1 && r.text(PAY::DEPOSITED).empty()) r.set_text(PAY::DEPOSITED, "N");
+                  // The menu starts on the payment's own status.
+                  run.window().set_choice(same_key_text(r.raw(PAY::DEPOSITED), "N") ? 2 : 1, 10);
+                },
+            .before_write = refuse_without_amount(7)});
 }
 
 }  // namespace brax

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace brax {
 namespace {
@@ -141,6 +142,124 @@ void chacha20_xor(const uint8_t key[32], const uint8_t nonce[12], uint32_t count
     for (size_t i = 0; i < n; ++i) data[pos + i] ^= stream[i];
   }
   wipe(stream);
+}
+
+// ---- Poly1305 and the AEAD construction -------------------------------------
+
+// Poly1305 with the accumulator in five 26-bit limbs, so every product fits
+// 64 bits.
+std::array<uint8_t, 16> poly1305(const uint8_t key[32], std::span<const uint8_t> msg) {
+  constexpr uint32_t m26 = 0x3ffffff;
+  const uint32_t r0 = load32_le(key + 0) & 0x3ffffff, r1 = (load32_le(key + 3) >> 2) & 0x3ffff03,
+                 r2 = (load32_le(key + 6) >> 4) & 0x3ffc0ff, r3 = (load32_le(key + 9) >> 6) & 0x3f03fff,
+                 r4 = (load32_le(key + 12) >> 8) & 0x00fffff;
+  const uint32_t s1 = r1 * 5, s2 = r2 * 5, s3 = r3 * 5, s4 = r4 * 5;
+  uint32_t h0 = 0, h1 = 0, h2 = 0, h3 = 0, h4 = 0;
+  for (size_t off = 0; off < msg.size(); off += 16) {
+    uint8_t block[16] = {};
+    const size_t n = std::min<size_t>(16, msg.size() - off);
+    std::memcpy(block, msg.data() + off, n);
+    uint32_t hibit = 1u << 24;
+    if (n < 16) {
+      block[n] = 1;  // a short last block carries its own 1 bit
+      hibit = 0;
+    }
+    h0 += load32_le(block + 0) & m26;
+    h1 += (load32_le(block + 3) >> 2) & m26;
+    h2 += (load32_le(block + 6) >> 4) & m26;
+    h3 += (load32_le(block + 9) >> 6) & m26;
+    h4 += (load32_le(block + 12) >> 8) | hibit;
+    using u64 = uint64_t;
+    const u64 d0 = u64(h0) * r0 + u64(h1) * s4 + u64(h2) * s3 + u64(h3) * s2 + u64(h4) * s1;
+    u64 d1 = u64(h0) * r1 + u64(h1) * r0 + u64(h2) * s4 + u64(h3) * s3 + u64(h4) * s2;
+    u64 d2 = u64(h0) * r2 + u64(h1) * r1 + u64(h2) * r0 + u64(h3) * s4 + u64(h4) * s3;
+    u64 d3 = u64(h0) * r3 + u64(h1) * r2 + u64(h2) * r1 + u64(h3) * r0 + u64(h4) * s4;
+    u64 d4 = u64(h0) * r4 + u64(h1) * r3 + u64(h2) * r2 + u64(h3) * r1 + u64(h4) * r0;
+    u64 c = d0 >> 26;
+    h0 = uint32_t(d0) & m26;
+    d1 += c, c = d1 >> 26, h1 = uint32_t(d1) & m26;
+    d2 += c, c = d2 >> 26, h2 = uint32_t(d2) & m26;
+    d3 += c, c = d3 >> 26, h3 = uint32_t(d3) & m26;
+    d4 += c, c = d4 >> 26, h4 = uint32_t(d4) & m26;
+    h0 += uint32_t(c) * 5, c = h0 >> 26, h0 &= m26;
+    h1 += uint32_t(c);
+  }
+  // Full carry, then h - p chosen in constant time when h >= p.
+  uint32_t c = h1 >> 26;
+  h1 &= m26;
+  h2 += c, c = h2 >> 26, h2 &= m26;
+  h3 += c, c = h3 >> 26, h3 &= m26;
+  h4 += c, c = h4 >> 26, h4 &= m26;
+  h0 += c * 5, c = h0 >> 26, h0 &= m26;
+  h1 += c;
+  uint32_t g0 = h0 + 5;
+  c = g0 >> 26, g0 &= m26;
+  uint32_t g1 = h1 + c;
+  c = g1 >> 26, g1 &= m26;
+  uint32_t g2 = h2 + c;
+  c = g2 >> 26, g2 &= m26;
+  uint32_t g3 = h3 + c;
+  c = g3 >> 26, g3 &= m26;
+  const uint32_t g4 = h4 + c - (1u << 26);
+  const uint32_t take_g = (g4 >> 31) - 1;  // all ones when g4 did not go below zero
+  h0 = (h0 & ~take_g) | (g0 & take_g);
+  h1 = (h1 & ~take_g) | (g1 & take_g);
+  h2 = (h2 & ~take_g) | (g2 & take_g);
+  h3 = (h3 & ~take_g) | (g3 & take_g);
+  h4 = (h4 & ~take_g) | (g4 & take_g);
+  // h + s mod 2^128.
+  const uint32_t w0 = h0 | (h1 << 26), w1 = (h1 >> 6) | (h2 << 20), w2 = (h2 >> 12) | (h3 << 14),
+                 w3 = (h3 >> 18) | (h4 << 8);
+  std::array<uint8_t, 16> tag;
+  uint64_t f = uint64_t(w0) + load32_le(key + 16);
+  store32_le(tag.data(), uint32_t(f));
+  f = uint64_t(w1) + load32_le(key + 20) + (f >> 32);
+  store32_le(tag.data() + 4, uint32_t(f));
+  f = uint64_t(w2) + load32_le(key + 24) + (f >> 32);
+  store32_le(tag.data() + 8, uint32_t(f));
+  f = uint64_t(w3) + load32_le(key + 28) + (f >> 32);
+  store32_le(tag.data() + 12, uint32_t(f));
+  return tag;
+}
+
+namespace {
+// The AEAD tag over `aad` and the enciphered `data` (RFC 8439, 2.8): the
+// one-time Poly1305 key is keystream block 0, the data uses blocks 1 on.
+std::array<uint8_t, 16> aead_tag(const uint8_t key[32], const uint8_t nonce[12], std::span<const uint8_t> aad,
+                                 std::span<const uint8_t> data) {
+  uint8_t block0[64];
+  chacha20_block(key, nonce, 0, block0);
+  auto pad16 = [](size_t n) { return (16 - n % 16) % 16; };
+  std::vector<uint8_t> mac;
+  mac.reserve(aad.size() + data.size() + 48);
+  mac.insert(mac.end(), aad.begin(), aad.end());
+  mac.resize(mac.size() + pad16(aad.size()), 0);
+  mac.insert(mac.end(), data.begin(), data.end());
+  mac.resize(mac.size() + pad16(data.size()), 0);
+  uint8_t lens[16];
+  store32_le(lens, uint32_t(aad.size()));
+  store32_le(lens + 4, uint32_t(uint64_t(aad.size()) >> 32));
+  store32_le(lens + 8, uint32_t(data.size()));
+  store32_le(lens + 12, uint32_t(uint64_t(data.size()) >> 32));
+  mac.insert(mac.end(), lens, lens + 16);
+  const auto tag = poly1305(block0, mac);
+  wipe(std::span<uint8_t>(block0, sizeof block0));
+  return tag;
+}
+}  // namespace
+
+std::array<uint8_t, 16> aead_seal(const uint8_t key[32], const uint8_t nonce[12], std::span<const uint8_t> aad,
+                                  std::span<uint8_t> data) {
+  chacha20_xor(key, nonce, 1, data);
+  return aead_tag(key, nonce, aad, data);
+}
+
+bool aead_open(const uint8_t key[32], const uint8_t nonce[12], std::span<const uint8_t> aad,
+               std::span<uint8_t> data, std::span<const uint8_t, 16> tag) {
+  const auto want = aead_tag(key, nonce, aad, data);
+  if (!equal_constant_time(want, tag)) return false;
+  chacha20_xor(key, nonce, 1, data);
+  return true;
 }
 
 // ---- SHA-256 -------------------------------------------------------------

@@ -12,8 +12,8 @@
 // iteration count, a 12-byte random nonce and the check value. On open the
 // engine runs derive_cipher_key() over the owner password and the header's
 // salt and count, compares password_check() of the result with the stored
-// value using equal_constant_time(), and only then deciphers the body with
-// chacha20_xor() under the `enc` key. A wrong password is reported as such
+// value using equal_constant_time(), and only then opens the records with
+// aead_open() under the `enc` key. A wrong password is reported as such
 // instead of turning into garbage records.
 //
 // Iteration count. It is a parameter and travels in the file header, so new
@@ -26,11 +26,14 @@
 // be bounded by the engine before it reaches this module, so a damaged
 // header cannot stall start-up.
 //
-// Limits. ChaCha20 hides the contents; it does not authenticate them. The
-// check value tells a wrong password from a right one, not a damaged or
-// altered file. Never encipher two contents under the same key and nonce:
-// draw a fresh nonce (or salt) with fill_random() every time a file is
-// written.
+// Integrity. Every enciphered record and memo is sealed with
+// ChaCha20-Poly1305 (aead_seal/aead_open), so a damaged or altered one is
+// refused instead of read as garbage; the check value only tells a wrong
+// password from a right one, and the engine keeps a checksum over the
+// header fields (salt, check value, count) so that a damaged header is not
+// taken for a wrong password. Never encipher two contents under the same
+// key and nonce: draw a fresh nonce (or salt) with fill_random() every time
+// a file is written.
 #pragma once
 
 #include <array>
@@ -66,6 +69,21 @@ void chacha20_block(const uint8_t key[32], const uint8_t nonce[12], uint32_t cou
 // counter + k, wrapping at 2^32 (one key and nonce cover 256 GiB).
 void chacha20_xor(const uint8_t key[32], const uint8_t nonce[12], uint32_t counter,
                   std::span<uint8_t> data);
+
+// ---- Poly1305 and ChaCha20-Poly1305 (RFC 8439) ----------------------------
+
+// The Poly1305 tag of `msg` under a one-time 32-byte key.
+std::array<uint8_t, 16> poly1305(const uint8_t key[32], std::span<const uint8_t> msg);
+
+// AEAD_CHACHA20_POLY1305: enciphers `data` in place and returns the tag over
+// `aad` and the enciphered data.
+std::array<uint8_t, 16> aead_seal(const uint8_t key[32], const uint8_t nonce[12], std::span<const uint8_t> aad,
+                                  std::span<uint8_t> data);
+// Checks the tag first; only when it matches is `data` deciphered in place
+// and true returned. False leaves `data` as it was: damaged or altered
+// bytes are never turned into a record.
+[[nodiscard]] bool aead_open(const uint8_t key[32], const uint8_t nonce[12], std::span<const uint8_t> aad,
+                             std::span<uint8_t> data, std::span<const uint8_t, 16> tag);
 
 // ---- SHA-256, HMAC, PBKDF2 -----------------------------------------------
 

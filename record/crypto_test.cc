@@ -188,6 +188,62 @@ TEST(ChaCha20, CounterWrapsWithoutTouchingTheNonce) {
 
 // ---- SHA-256 (FIPS 180-4 examples) ---------------------------------------
 
+// ---- Poly1305 and the AEAD (RFC 8439) -----------------------------------
+
+TEST(Poly1305, PublishedTags) {
+  struct Case {
+    const char* key;
+    std::vector<uint8_t> msg;
+    const char* tag;
+  };
+  const std::vector<Case> cases = {
+      // 2.5.2
+      {"85:d6:be:78:57:55:6d:33:7f:44:52:fe:42:d5:06:a8:01:03:80:8a:fb:0d:b2:fd:4a:bf:f6:af:41:49:f5:1b",
+       text("Cryptographic Forum Research Group"), "a8:06:1d:c1:30:51:36:c6:c2:2b:8b:af:0c:01:27:a9"},
+      // A.3 #1: all zeros
+      {kZeroKey, std::vector<uint8_t>(64, 0), "00000000000000000000000000000000"},
+      // A.3 #5: the accumulator reaches p exactly and wraps
+      {"02000000000000000000000000000000 00000000000000000000000000000000", std::vector<uint8_t>(16, 0xff),
+       "03000000000000000000000000000000"},
+      // A.3 #6: the s half carries out of 128 bits
+      {"02000000000000000000000000000000 ffffffffffffffffffffffffffffffff",
+       unhex("02000000000000000000000000000000"), "03000000000000000000000000000000"},
+  };
+  for (const Case& c : cases) {
+    const auto key = unhex(c.key);
+    EXPECT_EQ(hex(poly1305(key.data(), c.msg)), clean(c.tag)) << c.tag;
+  }
+}
+
+TEST(ChaCha20Poly1305, SealAndOpenThePublishedVector) {
+  // 2.8.2
+  const auto key = unhex("808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f");
+  const auto nonce = unhex("07 00 00 00 40 41 42 43 44 45 46 47");
+  const auto aad = unhex("50 51 52 53 c0 c1 c2 c3 c4 c5 c6 c7");
+  const auto plain = text(
+      "Ladies and Gentlemen of the class of '99: If I could offer you only one tip for the future, sunscreen would "
+      "be it.");
+  std::vector<uint8_t> data = plain;
+  const auto tag = aead_seal(key.data(), nonce.data(), aad, data);
+  EXPECT_EQ(hex(data),
+            clean("d31a8d34648e60db7b86afbc53ef7ec2a4aded51296e08fea9e2b5a736ee62d63dbea45e8ca9671282fafb69da92728b"
+                  "1a71de0a9e060b2905d6a5b67ecd3b3692ddbd7f2d778b8c9803aee328091b58fab324e4fad675945585808b4831d7bc"
+                  "3ff4def08e4b7a9de576d26586cec64b6116"));
+  EXPECT_EQ(hex(tag), clean("1a:e1:0b:59:4f:09:e2:6a:7e:90:2e:cb:d0:60:06:91"));
+  std::vector<uint8_t> back = data;
+  ASSERT_TRUE(aead_open(key.data(), nonce.data(), aad, back, tag));
+  EXPECT_EQ(back, plain);
+  // One flipped bit anywhere (data, tag, aad) is refused and deciphers nothing.
+  for (int where = 0; where < 3; ++where) {
+    std::vector<uint8_t> d = data, a = aad;
+    auto t = tag;
+    (where == 0 ? d[57] : where == 1 ? t[3] : a[0]) ^= 0x10;
+    EXPECT_FALSE(aead_open(key.data(), nonce.data(), a, d, t)) << where;
+    if (where == 0) d[57] ^= 0x10;
+    EXPECT_EQ(d, data) << where;
+  }
+}
+
 TEST(Sha256, PublishedDigests) {
   struct Case {
     std::string message;

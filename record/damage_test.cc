@@ -2,16 +2,19 @@
 // page, and damage is reported as such. Each case damages a small file made
 // here; nothing binary is stored with the tests.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 
 #include "record/catalogue.h"
+#include "record/crc32.h"
 #include "record/format.h"
 #include "record/test_util.h"
 
@@ -168,8 +171,324 @@ TEST(DamagedSetup, HugeDerivationCountIsRefusedAtOnce) {
   ASSERT_TRUE(set.create().ok());
   std::string dat = read_file(dir.file("SETUP.DAT"));
   st32(u8(dat, 112), 0xFFFFFFFFu);
+  st32(u8(dat, 116), crc32(u8(dat, 64), 52));  // made, not damaged: its checksum agrees
   write_file(dir.file("SETUP.DAT"), dat);
   EXPECT_EQ(set.share().code(), kInvalidDataFile);
+}
+
+// ---- Damaged records: salvage ----------------------------------------------
+
+TEST(DamagedRecords, RebuildSetsAsideWhatItCannotReadAndKeepsTheRest) {
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File pay(store, PAY::DEF);
+  create_and_share(pay);
+  fill_payments(pay, 48);
+  pay.close();
+  const uint32_t slot = kSlotOverhead + PAY::DEF.record_length;
+  std::string dat = read_file(dir.file("PAYMENTS.DAT"));
+  const size_t at17 = kDataHeaderSize + 16 * slot;
+  dat[at17] = 'X';  // one damaged state byte
+  const std::string slot17 = dat.substr(at17, slot);
+  write_file(dir.file("PAYMENTS.DAT"), dat);
+
+  ASSERT_EQ(pay.share().code(), kOk);
+  std::vector<std::string> problems;
+  EXPECT_EQ(pay.check(problems).code(), kKeysMustBeRebuilt);
+  EXPECT_NE(std::find(problems.begin(), problems.end(), "record 17: unreadable slot"), problems.end());
+  // A read that meets it says so, naming the record.
+  EXPECT_EQ(pay.get(17).code(), kInvalidDataFile);
+  EXPECT_EQ(pay.damaged_pos(), 17u);
+  ASSERT_TRUE(pay.set(PAY::BY_DATE).ok());
+  int read = 0;
+  Status s = kOk;
+  while ((s = pay.next()).ok()) ++read;
+  EXPECT_EQ(s.code(), kInvalidDataFile);
+  EXPECT_EQ(read, 16);
+  pay.close();
+
+  ASSERT_TRUE(pay.open().ok());
+  ASSERT_EQ(pay.build().code(), kOk);
+  EXPECT_EQ(pay.set_aside(), 1u);
+  EXPECT_EQ(pay.records(), 47u);
+  const std::string bad = read_file(pay.set_aside_path());
+  static const char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : slot17) hex += digits[c >> 4], hex += digits[c & 15];
+  EXPECT_NE(bad.find("position 17 record " + hex + "\n"), std::string::npos) << bad;
+  problems.clear();
+  EXPECT_EQ(pay.check(problems).code(), kOk);
+  ASSERT_TRUE(pay.set(PAY::BY_DATE).ok());
+  read = 0;
+  while (pay.next().ok()) ++read;
+  EXPECT_EQ(read, 47);
+  // The freed slot is used again.
+  pay.rec.clear();
+  pay.rec.set_text(PAY::CUSTOMER, "NEW");
+  ASSERT_TRUE(pay.add().ok());
+  EXPECT_EQ(pay.pointer(), 17);
+}
+
+class SealedSetup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    create_and_share(set);
+    set.rec.clear();
+    set.rec.set_text(SET::COMPANY, "RADIO DOCTOR");
+    set.rec.set_text(SET::STRING, "SECRET");
+    set.rec.memo() = "Parts and labour for one year.";
+    ASSERT_TRUE(set.add().ok());
+    set.close();
+  }
+  std::string dat() { return read_file(dir.file("SETUP.DAT")); }
+  std::string mem() { return read_file(dir.file("SETUP.MEM")); }
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File set{store, SET::DEF};
+  const uint32_t slot = kSlotOverhead + kNonceSize + kTagSize + SET::DEF.record_length;
+};
+
+// One flipped bit anywhere is reported as damage: never garbage fields,
+// never a wrong owner password.
+TEST_F(SealedSetup, AFlippedBitIsDamageNotAWrongPassword) {
+  struct Case {
+    const char* what;
+    const char* file;
+    size_t offset;
+    int on_share;  // error of SHARE
+    int on_get;    // error of GET(1) when SHARE worked
+  };
+  const size_t rec = kDataHeaderSize, memo = kMemoHeaderSize;
+  const std::vector<Case> cases = {
+      {"salt", "SETUP.DAT", 70, kInvalidDataFile, 0},
+      {"password check value", "SETUP.DAT", 90, kInvalidDataFile, 0},
+      {"derivation count", "SETUP.DAT", 113, kInvalidDataFile, 0},
+      {"record nonce", "SETUP.DAT", rec + kSlotOverhead + 3, kOk, kInvalidDataFile},
+      {"record bytes", "SETUP.DAT", rec + kSlotOverhead + kNonceSize + 20, kOk, kInvalidDataFile},
+      {"record tag", "SETUP.DAT", rec + slot - 1, kOk, kInvalidDataFile},
+      {"memo length", "SETUP.MEM", memo, kOk, kInvalidDataFile},
+      {"memo text", "SETUP.MEM", memo + 2 + kNonceSize + 5, kOk, kInvalidDataFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string d0 = dat(), m0 = mem();
+    std::string bytes = read_file(dir.file(c.file));
+    bytes[c.offset] ^= 0x04;
+    write_file(dir.file(c.file), bytes);
+    EXPECT_EQ(set.share().code(), c.on_share);
+    if (c.on_share == kOk) {
+      set.rec.clear();
+      EXPECT_EQ(set.get(1).code(), c.on_get);
+      EXPECT_EQ(set.rec.text(SET::COMPANY), "");  // nothing deciphered into the buffer
+      std::vector<std::string> problems;
+      EXPECT_NE(set.check(problems).code(), kOk);
+    }
+    set.close();
+    write_file(dir.file("SETUP.DAT"), d0);
+    write_file(dir.file("SETUP.MEM"), m0);
+  }
+  // The wrong owner password is still told apart.
+  store.set_owner_password("12345678");
+  EXPECT_EQ(set.share().code(), kAccessDenied);
+}
+
+TEST_F(SealedSetup, RebuildKeepsTheRecordAndSetsADamagedMemoAside) {
+  std::string m = mem();
+  m[kMemoHeaderSize + 2 + kNonceSize + 5] ^= 0x01;
+  write_file(dir.file("SETUP.MEM"), m);
+  ASSERT_TRUE(set.open().ok());
+  ASSERT_EQ(set.build().code(), kOk);
+  EXPECT_EQ(set.set_aside(), 1u);
+  EXPECT_NE(read_file(set.set_aside_path()).find("position 1 memo "), std::string::npos);
+  ASSERT_EQ(set.get(1).code(), kOk);
+  EXPECT_EQ(set.rec.text(SET::COMPANY), "RADIO DOCTOR");
+  EXPECT_EQ(set.rec.memo(), "");
+}
+
+TEST_F(SealedSetup, ASlotMovedToAnotherPositionDoesNotOpen) {
+  ASSERT_TRUE(set.share().ok());
+  set.rec.clear();
+  set.rec.set_text(SET::COMPANY, "SECOND");
+  ASSERT_TRUE(set.add().ok());
+  set.close();
+  std::string d = dat();
+  d.replace(kDataHeaderSize + slot, slot, d.substr(kDataHeaderSize, slot));  // slot 1 copied over slot 2
+  write_file(dir.file("SETUP.DAT"), d);
+  ASSERT_TRUE(set.share().ok());
+  EXPECT_EQ(set.get(2).code(), kInvalidDataFile);
+  EXPECT_EQ(set.get(1).code(), kOk);
+}
+
+}  // namespace
+}  // namespace brax
+
+namespace brax {
+namespace {
+
+// ---- Free list and field encodings --------------------------------------------
+
+TEST(DamagedRecords, ABrokenFreeListIsFoundAndRepaired) {
+  const std::vector<std::pair<const char*, uint32_t>> cases = {
+      {"a link to itself", 8}, {"a link beyond the file", 9999}, {"a link to a live slot", 1}};
+  for (const auto& [what, link] : cases) {
+    SCOPED_TRACE(what);
+    TempDir dir;
+    Store store = test_store(dir.path());
+    File pay(store, PAY::DEF), running(store, PAY::DEF);
+    create_and_share(pay);
+    fill_payments(pay, 10);
+    for (int p : {2, 5, 8}) {
+      ASSERT_TRUE(pay.get(p).ok());
+      ASSERT_TRUE(pay.remove().ok());
+    }
+    ASSERT_TRUE(running.share().ok());  // a station that was running all along
+    pay.close();
+    // The head is slot 8; its link now goes wrong.
+    const uint32_t slot = kSlotOverhead + PAY::DEF.record_length;
+    std::string dat = read_file(dir.file("PAYMENTS.DAT"));
+    st32(u8(dat, kDataHeaderSize + 7 * slot + 1), link);
+    write_file(dir.file("PAYMENTS.DAT"), dat);
+
+    std::vector<std::string> problems;
+    EXPECT_EQ(running.check(problems).code(), kKeysMustBeRebuilt);
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [](const std::string& p) { return p.rfind("free list: ", 0) == 0; }));
+    // A program starting now is told to rebuild (start-up does so)...
+    EXPECT_EQ(pay.share().code(), kKeysMustBeRebuilt);
+    pay.close();
+    // ...and the running station's ADDs repair the list in place.
+    for (int i = 0; i < 4; ++i) {
+      running.rec.clear();
+      running.rec.set_text(PAY::CUSTOMER, "AFTER");
+      ASSERT_EQ(running.add().code(), kOk) << i;
+    }
+    problems.clear();
+    EXPECT_EQ(running.check(problems).code(), kOk) << (problems.empty() ? "" : problems[0]);
+    EXPECT_EQ(running.records(), 11u);
+  }
+}
+
+TEST(DamagedRecords, CheckVerifiesEveryFieldsEncoding) {
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File pay(store, PAY::DEF);
+  create_and_share(pay);
+  fill_payments(pay, 5);
+  pay.close();
+  const uint32_t slot = kSlotOverhead + PAY::DEF.record_length;
+  std::string dat = read_file(dir.file("PAYMENTS.DAT"));
+  dat[kDataHeaderSize + 2 * slot + kSlotOverhead + PAY::CASH.offset + 2] = char(0xAB);
+  write_file(dir.file("PAYMENTS.DAT"), dat);
+  ASSERT_TRUE(pay.share().ok());
+  std::vector<std::string> problems;
+  EXPECT_EQ(pay.check(problems).code(), kKeysMustBeRebuilt);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], "record 3: PAY:CASH is not a packed decimal (a nibble is not a digit or sign)");
+}
+
+// ---- A directory where a file belongs --------------------------------------------
+
+TEST(DamagedFiles, ADirectoryWhereAFileBelongsIsNamedAsSuch) {
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File pay(store, PAY::DEF), set(store, SET::DEF);
+  ASSERT_EQ(::mkdir(dir.file("PAYMENTS.DAT").c_str(), 0777), 0);
+  EXPECT_EQ(pay.share().code(), kDataIsDirectory);
+  EXPECT_EQ(pay.create().code(), kDataIsDirectory);
+  EXPECT_EQ(store.error(), "DATA FILE IS A DIRECTORY");
+  ASSERT_EQ(::rmdir(dir.file("PAYMENTS.DAT").c_str()), 0);
+
+  ASSERT_TRUE(pay.create().ok());
+  ASSERT_EQ(::unlink(dir.file("PAYMENTS.KEY").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.file("PAYMENTS.KEY").c_str(), 0777), 0);
+  EXPECT_EQ(pay.share().code(), kKeyIsDirectory);
+  EXPECT_EQ(pay.create().code(), kKeyIsDirectory);
+
+  ASSERT_TRUE(set.create().ok());
+  ASSERT_EQ(::unlink(dir.file("SETUP.MEM").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.file("SETUP.MEM").c_str(), 0777), 0);
+  EXPECT_EQ(set.share().code(), kMemoIsDirectory);
+}
+
+}  // namespace
+}  // namespace brax
+
+namespace brax {
+namespace {
+
+// ---- Writes that fail ----------------------------------------------------------
+
+int g_nth = 0, g_fail_at = 0;
+int fail_nth_write(int, size_t, long) { return ++g_nth == g_fail_at ? EIO : 0; }
+int fail_sync(int) { return EIO; }
+
+// The records of the file as another station sees them, by position.
+std::map<int32_t, std::string> contents(Store& store) {
+  File f(store, PAY::DEF);
+  EXPECT_EQ(f.share().code(), kOk);
+  std::map<int32_t, std::string> out;
+  EXPECT_TRUE(f.set(PAY::BY_CUSTOMER).ok());
+  while (f.next().ok()) out[f.pointer()] = f.rec.text(PAY::CUSTOMER);
+  EXPECT_EQ(out.size(), f.records());
+  return out;
+}
+
+// An error return means the change is not in the file, whichever write of
+// the update fails; a disk that does not confirm a change that is in place
+// says that the change may have been made.
+TEST(WritesThatFail, AnErrorMeansTheChangeIsNotMade) {
+  using Op = std::function<Status(File&)>;
+  const std::vector<std::pair<const char*, Op>> ops = {
+      {"ADD", [](File& f) { f.rec.clear(), f.rec.set_text(PAY::CUSTOMER, "NEW"); return f.add(); }},
+      {"PUT", [](File& f) { EXPECT_TRUE(f.get(2).ok()); f.rec.set_text(PAY::CUSTOMER, "CHANGED"); return f.put(); }},
+      {"DELETE", [](File& f) { EXPECT_TRUE(f.get(2).ok()); return f.remove(); }},
+  };
+  for (const auto& [name, op] : ops) {
+    SCOPED_TRACE(name);
+    // How many writes the operation makes.
+    int writes = 0;
+    {
+      TempDir dir;
+      Store store = test_store(dir.path());
+      File pay(store, PAY::DEF);
+      create_and_share(pay);
+      fill_payments(pay, 5);
+      g_nth = 0, g_fail_at = -1, g_write_fault = fail_nth_write;
+      EXPECT_TRUE(op(pay).ok());
+      g_write_fault = nullptr;
+      writes = g_nth;
+    }
+    ASSERT_GT(writes, 1);
+    for (int at = 1; at <= writes; ++at) {
+      SCOPED_TRACE("write " + std::to_string(at) + " of " + std::to_string(writes) + " fails");
+      TempDir dir;
+      Store store = test_store(dir.path());
+      File pay(store, PAY::DEF);
+      create_and_share(pay);
+      fill_payments(pay, 5);
+      const auto before = contents(store);
+      g_nth = 0, g_fail_at = at, g_write_fault = fail_nth_write;
+      const Status s = op(pay);
+      g_write_fault = nullptr;
+      EXPECT_EQ(s.code(), kIoError);
+      EXPECT_EQ(contents(store), before);
+      std::vector<std::string> problems;
+      EXPECT_EQ(pay.check(problems).code(), kOk) << (problems.empty() ? "" : problems[0]);
+    }
+    // The change is in place, the disk does not confirm it.
+    TempDir dir;
+    Store store = test_store(dir.path());
+    File pay(store, PAY::DEF);
+    create_and_share(pay);
+    fill_payments(pay, 5);
+    const auto before = contents(store);
+    g_sync_fault = fail_sync;
+    const Status s = op(pay);
+    g_sync_fault = nullptr;
+    EXPECT_EQ(s.code(), kNotConfirmed);
+    EXPECT_EQ(store.error(), "DISK DID NOT CONFIRM - CHANGE MAY HAVE BEEN MADE");
+    EXPECT_NE(contents(store), before);
+  }
 }
 
 }  // namespace

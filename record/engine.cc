@@ -16,8 +16,10 @@
 
 #include "record/crc32.h"
 #include "record/crypto.h"
+#include "record/field.h"
 #include "record/format.h"
 #include "record/keycode.h"
+#include "record/shared_dir.h"
 #include "record/sorter.h"
 
 namespace brax {
@@ -139,8 +141,8 @@ class File::Lock {
 File::File(Store& store, const FileDef& def) : rec(def), store_(&store), def_(&def) {
   for (const KeyDef* k : def.keys) entry_sizes_.push_back(key_width(*k) + 4);
   enciphered_ = def.enciphered;
-  slot_size_ = kSlotOverhead + (enciphered_ ? kNonceSize : 0) + def.record_length;
-  memo_slot_size_ = def.memo_size ? 2 + (enciphered_ ? kNonceSize : 0) + def.memo_size : 0;
+  slot_size_ = kSlotOverhead + (enciphered_ ? kNonceSize + kTagSize : 0) + def.record_length;
+  memo_slot_size_ = def.memo_size ? 2 + (enciphered_ ? kNonceSize + kTagSize : 0) + def.memo_size : 0;
 }
 
 File::~File() { close_files(); }
@@ -165,6 +167,20 @@ void File::close_files() {
   held_pos_ = 0;
 }
 
+Status File::denied(Status s, const std::string& path, int err) {
+  if (s == kAccessDenied) detail_ = access_advice(path, err);
+  return s;
+}
+
+// A key file that failed to open or build with kAccessDenied: why, as the
+// file stands now.
+namespace {
+int key_access_errno(const std::string& kpath) {
+  if (::access(kpath.c_str(), R_OK | W_OK) != 0) return errno == ENOENT ? EACCES : errno;
+  return EACCES;
+}
+}  // namespace
+
 Status File::open() { return finish(open_mode(true)); }
 Status File::share() { return finish(open_mode(false)); }
 
@@ -177,7 +193,10 @@ Status File::open_mode(bool exclusive) {
   if (is_open()) close();
   const std::string path = data_path(*store_, *def_);
   dat_fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (dat_fd_ < 0) return errno_to_err(errno);
+  if (dat_fd_ < 0) {
+    const int e = errno;
+    return e == EISDIR ? Status(kDataIsDirectory) : denied(errno_to_err(e), path, e);
+  }
   auto fail = [&](Status s) {
     close_files();
     return s;
@@ -204,6 +223,11 @@ Status File::open_mode(bool exclusive) {
       return fail(kInvalidDataFile);
   }
   if (enciphered_) {
+    // A file of the older unsealed layout, a damaged header (salt, check
+    // value or count: its own checksum) and a stalling count are refused
+    // before any key derivation, so damage never looks like a wrong password.
+    if ((ld32(h + 28) & kFlagSealed) == 0) return fail(kInvalidRecordDeclaration);
+    if (crc32(h + 64, 52) != ld32(h + 116)) return fail(kInvalidDataFile);
     if (ld32(h + 112) == 0 || ld32(h + 112) > kMaxCipherIterations) return fail(kInvalidDataFile);
     std::array<uint8_t, 16> salt;
     std::memcpy(salt.data(), h + 64, 16);
@@ -213,17 +237,27 @@ Status File::open_mode(bool exclusive) {
     cipher_key_ = ck.enc;
   }
   if (def_->memo_size) {
-    mem_fd_ = ::open(with_ext(path, ".MEM").c_str(), O_RDWR | O_CLOEXEC);
-    if (mem_fd_ < 0) return fail(errno == ENOENT ? Status(kMemoNotFound) : Status(errno_to_err(errno)));
+    const std::string mpath = with_ext(path, ".MEM");
+    mem_fd_ = ::open(mpath.c_str(), O_RDWR | O_CLOEXEC);
+    if (mem_fd_ < 0) {
+      const int e = errno;
+      return fail(e == ENOENT   ? Status(kMemoNotFound)
+                  : e == EISDIR ? Status(kMemoIsDirectory)
+                                : denied(errno_to_err(e), mpath, e));
+    }
     uint8_t mh[24];
     if (!read_all(mem_fd_, mh, sizeof mh, 0).ok() || std::memcmp(mh, kMemoMagic, 8) != 0 ||
         ld32(mh + 12) != def_->memo_size || ld64(mh + 16) != def_->layout_hash())
       return fail(kInvalidDataFile);
   }
   mode_ = exclusive ? Mode::Exclusive : Mode::Shared;
-  Status ks = keys_.open(with_ext(path, ".KEY"), def_->layout_hash(), entry_sizes_);
+  const std::string kpath = with_ext(path, ".KEY");
+  Status ks = keys_.open(kpath, def_->layout_hash(), entry_sizes_);
+  if (ks == kAccessDenied) return fail(denied(ks, kpath, key_access_errno(kpath)));
   if (ks.ok() && (keys_.dirty() || keys_.data_generation() != ld64(h + 48))) ks = kKeysMustBeRebuilt;
   if (undo_pending) ks = kKeysMustBeRebuilt;
+  // A broken free list would fail every later ADD; BUILD lays it anew.
+  if (std::string why; ks.ok() && !free_list_sound(why)) ks = kKeysMustBeRebuilt;
   if (!ks.ok()) {
     if (ks != kKeysMustBeRebuilt) return fail(ks);
     keys_.close();
@@ -237,8 +271,11 @@ Status File::create() {
   if (!store_->may_create(*def_)) return finish(kNoCreateAttribute);
   if (is_open()) close();
   const std::string path = data_path(*store_, *def_);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return finish(errno_to_err(errno));
+  const int fd = open_station_file(path, O_RDWR);
+  if (fd < 0) {
+    const int e = errno;
+    return finish(e == EISDIR ? Status(kDataIsDirectory) : denied(errno_to_err(e), path, e));
+  }
   dat_fd_ = fd;
   auto fail = [&](Status s) {
     close_files();
@@ -254,7 +291,7 @@ Status File::create() {
   st32(h + 12, def_->record_length);
   st64(h + 16, def_->layout_hash());
   st32(h + 24, slot_size_);
-  st32(h + 28, (enciphered_ ? kFlagEnciphered : 0) | (def_->memo_size ? kFlagMemo : 0));
+  st32(h + 28, (enciphered_ ? kFlagEnciphered | kFlagSealed : 0) | (def_->memo_size ? kFlagMemo : 0));
   // Generations start at a random point, so a key file of one incarnation
   // of the file never matches the data of another.
   {
@@ -270,12 +307,17 @@ Status File::create() {
     const CipherKey ck = derive_cipher_key(store_->owner_password(), salt, store_->kdf_iterations);
     const auto check = password_check(ck);
     std::memcpy(h + 80, check.data(), 32);
+    st32(h + 116, crc32(h + 64, 52));
   }
   st32(h + 56, crc32(h, 56));
   if (Status s = write_all(fd, h, kDataHeaderSize, 0); !s.ok()) return fail(s);
   if (def_->memo_size) {
-    const int mfd = ::open(with_ext(path, ".MEM").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (mfd < 0) return fail(errno_to_err(errno));
+    const std::string mpath = with_ext(path, ".MEM");
+    const int mfd = open_station_file(mpath, O_RDWR | O_TRUNC);
+    if (mfd < 0) {
+      const int e = errno;
+      return fail(e == EISDIR ? Status(kMemoIsDirectory) : denied(errno_to_err(e), mpath, e));
+    }
     uint8_t mh[kMemoHeaderSize] = {};
     std::memcpy(mh, kMemoMagic, 8);
     st32(mh + 8, kVersion);
@@ -290,20 +332,100 @@ Status File::create() {
   ::unlink(kpath.c_str());
   KeyFile kf;
   std::vector<std::string> none(def_->keys.size());
-  if (Status s = kf.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, none); !s.ok()) return fail(s);
+  if (Status s = kf.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, none); !s.ok())
+    return fail(denied(s, kpath, key_access_errno(kpath)));
   if (::fdatasync(fd) != 0) return fail(errno_to_err(errno));
   close();
   return finish(kOk);
 }
 
+std::string File::set_aside_path() const { return with_ext(data_path(*store_, *def_), ".BAD"); }
+
 // ---- Slots -------------------------------------------------------------------------
 
-void File::crypt(uint8_t* data, size_t n, const uint8_t* nonce) {
-  chacha20_xor(cipher_key_.data(), nonce, 1, std::span<uint8_t>(data, n));
+uint32_t File::body_offset() const { return kSlotOverhead + (enciphered_ ? kNonceSize : 0); }
+uint32_t File::memo_body_offset() const { return 2 + (enciphered_ ? kNonceSize : 0); }
+
+// The record of a slot image read from disk, into `out` (record length
+// bytes): kRecordNotFound for a free or never used slot, kInvalidDataFile for
+// a damaged one (a state byte that means nothing, or a sealed record whose
+// tag does not match). The sealed data is bound to its position, so a slot
+// copied elsewhere does not open either.
+Status File::open_slot(uint32_t pos, const uint8_t* slot, uint8_t* out) const {
+  if (slot[0] != kSlotLive) return slot[0] == kSlotFree || slot[0] == 0 ? Status(kRecordNotFound) : kInvalidDataFile;
+  const uint32_t body = body_offset(), rl = def_->record_length;
+  std::memcpy(out, slot + body, rl);
+  if (!enciphered_) return kOk;
+  uint8_t aad[5];
+  st32(aad, pos);
+  aad[4] = 'R';
+  if (!aead_open(cipher_key_.data(), slot + kSlotOverhead, aad, std::span<uint8_t>(out, rl),
+                 std::span<const uint8_t, kTagSize>(slot + body + rl, kTagSize)))
+    return kInvalidDataFile;
+  return kOk;
+}
+
+// Seals a slot image whose record stands in clear at the body offset.
+Status File::seal_slot(uint32_t pos, uint8_t* slot) const {
+  if (!enciphered_) return kOk;
+  const uint32_t body = body_offset(), rl = def_->record_length;
+  if (!fill_random(std::span<uint8_t>(slot + kSlotOverhead, kNonceSize))) return kIoError;
+  uint8_t aad[5];
+  st32(aad, pos);
+  aad[4] = 'R';
+  const auto tag = aead_seal(cipher_key_.data(), slot + kSlotOverhead, aad, std::span<uint8_t>(slot + body, rl));
+  std::memcpy(slot + body + rl, tag.data(), kTagSize);
+  return kOk;
+}
+
+// The memo text of a memo slot image; a slot never written (all zeros)
+// is an empty memo.
+Status File::open_memo(uint32_t pos, const uint8_t* ms, std::string& out) const {
+  const uint32_t len = ld16(ms), mbody = memo_body_offset();
+  if (len > def_->memo_size) return kInvalidDataFile;
+  if (!enciphered_) {
+    out.assign(reinterpret_cast<const char*>(ms + mbody), len);
+    return kOk;
+  }
+  if (std::all_of(ms, ms + memo_slot_size_, [](uint8_t b) { return b == 0; })) {
+    out.clear();
+    return kOk;
+  }
+  std::vector<uint8_t> text(ms + mbody, ms + mbody + def_->memo_size);
+  uint8_t aad[7];
+  st32(aad, pos);
+  aad[4] = 'M';
+  st16(aad + 5, uint16_t(len));
+  const bool ok = aead_open(cipher_key_.data(), ms + 2, aad, text,
+                            std::span<const uint8_t, kTagSize>(ms + mbody + def_->memo_size, kTagSize));
+  if (!ok) return kInvalidDataFile;
+  out.assign(reinterpret_cast<const char*>(text.data()), len);
+  wipe(text);
+  return kOk;
+}
+
+// A memo slot image holding `text` (cut to the memo size).
+Status File::seal_memo(uint32_t pos, std::string_view text, std::vector<uint8_t>& ms) const {
+  ms.assign(memo_slot_size_, 0);
+  const std::string_view m = text.substr(0, def_->memo_size);
+  const uint32_t mbody = memo_body_offset();
+  st16(ms.data(), uint16_t(m.size()));
+  if (!m.empty()) std::memcpy(ms.data() + mbody, m.data(), m.size());
+  if (!enciphered_) return kOk;
+  if (!fill_random(std::span<uint8_t>(ms.data() + 2, kNonceSize))) return kIoError;
+  uint8_t aad[7];
+  st32(aad, pos);
+  aad[4] = 'M';
+  st16(aad + 5, uint16_t(m.size()));
+  const auto tag =
+      aead_seal(cipher_key_.data(), ms.data() + 2, aad, std::span<uint8_t>(ms.data() + mbody, def_->memo_size));
+  std::memcpy(ms.data() + mbody + def_->memo_size, tag.data(), kTagSize);
+  return kOk;
 }
 
 // Reads record `pos` into `out` (and its memo); kRecordNotFound when the
-// slot holds no record.
+// slot holds no record, kInvalidDataFile when it is damaged (its position
+// is then damaged_pos()).
 Status File::read_slot(uint32_t pos, std::vector<uint8_t>& out, std::string* memo) {
   const uint32_t hw = ld32(hdr_.data() + 32);
   if (pos == 0 || pos > hw) return kRecordNotFound;
@@ -311,13 +433,11 @@ Status File::read_slot(uint32_t pos, std::vector<uint8_t>& out, std::string* mem
   if (Status s = read_all(dat_fd_, slot.data(), slot_size_, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_);
       !s.ok())
     return s;
-  if (slot[0] != kSlotLive) {
-    if (slot[0] != kSlotFree && slot[0] != 0) return kInvalidDataFile;
-    return kRecordNotFound;
+  out.resize(def_->record_length);
+  if (Status s = open_slot(pos, slot.data(), out.data()); !s.ok()) {
+    if (s == kInvalidDataFile) damaged_pos_ = pos;
+    return s;
   }
-  const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
-  out.assign(slot.begin() + body, slot.end());
-  if (enciphered_) crypt(out.data(), out.size(), slot.data() + kSlotOverhead);
   if (memo && mem_fd_ >= 0) {
     std::vector<uint8_t> ms(memo_slot_size_);
     if (Status s = read_all(mem_fd_, ms.data(), ms.size(), off_t(kMemoHeaderSize) + off_t(pos - 1) * memo_slot_size_);
@@ -326,12 +446,10 @@ Status File::read_slot(uint32_t pos, std::vector<uint8_t>& out, std::string* mem
       if (s != kInvalidDataFile) return s;
       ms.assign(memo_slot_size_, 0);
     }
-    uint16_t len;
-    std::memcpy(&len, ms.data(), 2);
-    const uint32_t mbody = 2 + (enciphered_ ? kNonceSize : 0);
-    if (len > def_->memo_size) return kInvalidDataFile;
-    if (enciphered_) crypt(ms.data() + mbody, def_->memo_size, ms.data() + 2);
-    memo->assign(reinterpret_cast<const char*>(ms.data() + mbody), len);
+    if (Status s = open_memo(pos, ms.data(), *memo); !s.ok()) {
+      damaged_pos_ = pos;
+      return s;
+    }
   } else if (memo) {
     memo->clear();
   }
@@ -343,28 +461,16 @@ Status File::write_slot(uint32_t pos, const uint8_t* rec_bytes, const std::strin
   std::vector<uint8_t> slot(slot_size_, 0);
   slot[0] = state;
   st32(slot.data() + 1, next_free);
-  const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
   if (rec_bytes) {
-    std::memcpy(slot.data() + body, rec_bytes, def_->record_length);
-    if (enciphered_) {
-      if (!fill_random(std::span<uint8_t>(slot.data() + kSlotOverhead, kNonceSize))) return kIoError;
-      crypt(slot.data() + body, def_->record_length, slot.data() + kSlotOverhead);
-    }
+    std::memcpy(slot.data() + body_offset(), rec_bytes, def_->record_length);
+    if (Status s = seal_slot(pos, slot.data()); !s.ok()) return s;
   }
   if (Status s = write_all(dat_fd_, slot.data(), slot.size(), off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_);
       !s.ok())
     return s;
   if (mem_fd_ >= 0) {
-    std::vector<uint8_t> ms(memo_slot_size_, 0);
-    const std::string m = memo ? memo->substr(0, def_->memo_size) : std::string();
-    const uint16_t len = uint16_t(m.size());
-    std::memcpy(ms.data(), &len, 2);
-    const uint32_t mbody = 2 + (enciphered_ ? kNonceSize : 0);
-    std::memcpy(ms.data() + mbody, m.data(), m.size());
-    if (enciphered_) {
-      if (!fill_random(std::span<uint8_t>(ms.data() + 2, kNonceSize))) return kIoError;
-      crypt(ms.data() + mbody, def_->memo_size, ms.data() + 2);
-    }
+    std::vector<uint8_t> ms;
+    if (Status s = seal_memo(pos, memo ? std::string_view(*memo) : std::string_view(), ms); !s.ok()) return s;
     if (Status s = write_all(mem_fd_, ms.data(), ms.size(), off_t(kMemoHeaderSize) + off_t(pos - 1) * memo_slot_size_);
         !s.ok())
       return s;
@@ -416,6 +522,11 @@ Status File::write_header() {
   return write_all(dat_fd_, h, kUndoOffset + 4, 0);
 }
 
+// The commit point of an update. Before the header is written an error
+// means the change is not made (the caller undoes it); once it is written
+// the change stands, and a disk that then fails to confirm it in
+// sync_after_commit() gives kNotConfirmed: the change may or may not
+// survive a crash.
 Status File::commit_update() {
   uint8_t* h = hdr_.data();
   st64(h + 48, ld64(h + 48) + 1);
@@ -423,14 +534,33 @@ Status File::commit_update() {
   stage(4);
   keys_.set_dirty(false, ld64(h + 48));
   unsynced_ = true;
-  if (store_->sync_writes) return sync();
   return kOk;
+}
+
+// After a commit: lets the other stations go on, then (unless writes are
+// deferred) waits for the disk. Flushing outside the structure lock keeps
+// readers and other writers from queueing behind this station's flush, and
+// the flushes of several stations overlap on the disk.
+Status File::sync_after_commit(Lock& lock) {
+  lock.unlock();
+  if (store_->sync_writes && !sync().ok()) return kNotConfirmed;  // in place, maybe not on disk
+  return kOk;
+}
+
+// After an update failed before its commit: puts the slot and counters back
+// from the undo area and rebuilds the keys at once, so an error return
+// means the change is not in the file. Should that fail too, the undo area
+// stays and the next access of any station puts it back.
+Status File::undo_failed(Status why) {
+  recover().ignore();
+  return finish(why);
 }
 
 Status File::sync() {
   if (!unsynced_) return kOk;
-  if (::fdatasync(dat_fd_) != 0) return errno_to_err(errno);
-  if (mem_fd_ >= 0 && ::fdatasync(mem_fd_) != 0) return errno_to_err(errno);
+  if (Status s = sync_data(dat_fd_); !s.ok()) return s;
+  if (mem_fd_ >= 0)
+    if (Status s = sync_data(mem_fd_); !s.ok()) return s;
   unsynced_ = false;
   return kOk;
 }
@@ -495,11 +625,22 @@ Status File::rebuild_keys(bool in_place) {
   EntrySorter sorter(store_->dir(), entry_sizes_, store_->sort_budget);
   uint32_t live = 0, free_head = 0;
   std::vector<uint32_t> free_slots;
-  const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
+  // Slots and memos that cannot be read are set aside, never given up on the
+  // whole file: their bytes go to NAME.BAD, the slot becomes free.
+  std::string aside;
+  std::vector<uint32_t> bad_memos;
+  auto hex_line = [&aside](uint32_t pos, const char* what, const uint8_t* b, size_t n) {
+    static const char digits[] = "0123456789ABCDEF";
+    aside += "position " + std::to_string(pos) + " " + what + " ";
+    for (size_t i = 0; i < n; ++i) aside += digits[b[i] >> 4], aside += digits[b[i] & 15];
+    aside += '\n';
+  };
+  uint32_t bad_slots = 0;
   const uint32_t per_chunk = std::max<uint32_t>(1, (1u << 20) / slot_size_);
   std::vector<uint8_t> chunk(size_t(per_chunk) * slot_size_);
   std::vector<uint8_t> recbuf(def_->record_length);
-  std::string e;
+  std::vector<uint8_t> ms(memo_slot_size_);
+  std::string memo_text, e;
   for (uint32_t first = 1; first <= hw; first += per_chunk) {
     const uint32_t n = std::min(per_chunk, hw - first + 1);
     if (Status s = read_all(dat_fd_, chunk.data(), size_t(n) * slot_size_,
@@ -509,24 +650,61 @@ Status File::rebuild_keys(bool in_place) {
     for (uint32_t i = 0; i < n; ++i) {
       const uint8_t* slot = chunk.data() + size_t(i) * slot_size_;
       const uint32_t pos = first + i;
-      if (slot[0] != kSlotLive) {
-        if (slot[0] != kSlotFree && slot[0] != 0) return kInvalidDataFile;
+      const Status rs = open_slot(pos, slot, recbuf.data());
+      if (rs == kRecordNotFound) {
         free_slots.push_back(pos);
         continue;
       }
-      ++live;
-      const uint8_t* r = slot + body;
-      if (enciphered_) {
-        std::memcpy(recbuf.data(), slot + body, def_->record_length);
-        crypt(recbuf.data(), recbuf.size(), slot + kSlotOverhead);
-        r = recbuf.data();
+      if (!rs.ok()) {
+        hex_line(pos, "record", slot, slot_size_);
+        ++bad_slots;
+        free_slots.push_back(pos);
+        continue;
       }
+      if (mem_fd_ >= 0) {
+        Status s = read_all(mem_fd_, ms.data(), ms.size(), off_t(kMemoHeaderSize) + off_t(pos - 1) * memo_slot_size_);
+        if (s == kInvalidDataFile) ms.assign(memo_slot_size_, 0), s = kOk;  // never written: empty
+        if (!s.ok()) return s;
+        if (!open_memo(pos, ms.data(), memo_text).ok()) {
+          hex_line(pos, "memo", ms.data(), ms.size());
+          bad_memos.push_back(pos);
+        }
+      }
+      ++live;
+      const uint8_t* r = recbuf.data();
       for (size_t k = 0; k < nkeys; ++k) {
         e.clear();
         if (!encode_key(*def_->keys[k], std::span<const uint8_t>(r, def_->record_length), e)) continue;
         append_position(e, pos);
         if (Status s = sorter.add(int(k), e); !s.ok()) return s;
       }
+    }
+  }
+  wipe(recbuf);
+  set_aside_ = bad_slots + uint32_t(bad_memos.size());
+  if (!aside.empty()) {
+    // The set-aside copy is on disk before any slot is given up.
+    const std::string bpath = with_ext(data_path(*store_, *def_), ".BAD");
+    const int bfd = open_station_file(bpath, O_WRONLY | O_APPEND | O_NOFOLLOW);  // the group's, like the data
+    if (bfd < 0) return errno_to_err(errno);
+    struct stat bst;
+    Status s = ::fstat(bfd, &bst) == 0 ? Status(kOk) : Status(errno_to_err(errno));
+    if (s.ok()) {
+      const std::string head = std::string(bst.st_size == 0 ? "# Unreadable records set aside from " : "# Later, from ") +
+                               def_->file_name + ": the slot's bytes in hex, by record position\n";
+      aside.insert(0, head);
+      s = write_all(bfd, aside.data(), aside.size(), long(bst.st_size));
+    }
+    if (s.ok() && ::fdatasync(bfd) != 0) s = errno_to_err(errno);
+    ::close(bfd);
+    if (!s.ok()) return s;
+    std::vector<uint8_t> empty_memo;
+    for (uint32_t pos : bad_memos) {
+      if (Status s2 = seal_memo(pos, {}, empty_memo); !s2.ok()) return s2;
+      if (Status s2 = write_all(mem_fd_, empty_memo.data(), empty_memo.size(),
+                                off_t(kMemoHeaderSize) + off_t(pos - 1) * memo_slot_size_);
+          !s2.ok())
+        return s2;
     }
   }
   std::vector<uint8_t>().swap(chunk);
@@ -557,7 +735,7 @@ Status File::rebuild_keys(bool in_place) {
   if (Status s = keys_.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, counts,
                              [&](int k, const KeyFile::Sink& sink) { return sorter.read(k, nullptr, sink); });
       !s.ok())
-    return s;
+    return denied(s, kpath, key_access_errno(kpath));
   if (::fdatasync(dat_fd_) != 0) return errno_to_err(errno);
   keys_ok_ = true;
   seq_.kgen = 0;
@@ -644,24 +822,12 @@ Status File::batch_add(std::span<const uint8_t> r, const std::string* memo) {
   b.chunk.resize(at + slot_size_, 0);
   uint8_t* slot = b.chunk.data() + at;
   slot[0] = kSlotLive;
-  const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
-  std::memcpy(slot + body, r.data(), rl);
-  if (enciphered_) {
-    if (!fill_random(std::span<uint8_t>(slot + kSlotOverhead, kNonceSize))) return finish(kIoError);
-    crypt(slot + body, rl, slot + kSlotOverhead);
-  }
+  std::memcpy(slot + body_offset(), r.data(), rl);
+  if (Status s = seal_slot(pos, slot); !s.ok()) return finish(s);
   if (mem_fd_ >= 0) {
-    const size_t mat = b.memo_chunk.size();
-    b.memo_chunk.resize(mat + memo_slot_size_, 0);
-    uint8_t* ms = b.memo_chunk.data() + mat;
-    const std::string t = memo ? memo->substr(0, def_->memo_size) : std::string();
-    st16(ms, uint16_t(t.size()));
-    const uint32_t mbody = 2 + (enciphered_ ? kNonceSize : 0);
-    std::memcpy(ms + mbody, t.data(), t.size());
-    if (enciphered_) {
-      if (!fill_random(std::span<uint8_t>(ms + 2, kNonceSize))) return finish(kIoError);
-      crypt(ms + mbody, def_->memo_size, ms + 2);
-    }
+    std::vector<uint8_t> ms;
+    if (Status s = seal_memo(pos, memo ? std::string_view(*memo) : std::string_view(), ms); !s.ok()) return finish(s);
+    b.memo_chunk.insert(b.memo_chunk.end(), ms.begin(), ms.end());
   }
   std::string e;
   for (size_t k = 0; k < def_->keys.size(); ++k) {
@@ -704,11 +870,8 @@ Status File::batch_record(uint32_t pos, std::vector<uint8_t>& out) {
   if (Status s = read_all(dat_fd_, slot.data(), slot_size_, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_);
       !s.ok())
     return finish(s);
-  if (slot[0] != kSlotLive) return finish(kRecordNotFound);
-  const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
-  out.assign(slot.begin() + body, slot.end());
-  if (enciphered_) crypt(out.data(), out.size(), slot.data() + kSlotOverhead);
-  return finish(kOk);
+  out.resize(def_->record_length);
+  return finish(open_slot(pos, slot.data(), out.data()));
 }
 
 Status File::commit_batch(Clash& clash) {
@@ -1127,29 +1290,37 @@ Status File::add() {
   Lock lock(*this, true);
   if (Status s = prepare_write(); !s.ok()) return finish(s);
   uint8_t* h = hdr_.data();
-  const uint32_t hw = ld32(h + 32), free_head = ld32(h + 40);
-  uint32_t pos = free_head ? free_head : hw + 1;
-  uint32_t next_free = 0;
-  if (free_head) {
+  uint32_t hw = 0, free_head = 0, pos = 0, next_free = 0;
+  for (int attempt = 0;; ++attempt) {
+    hw = ld32(h + 32), free_head = ld32(h + 40);
+    pos = free_head ? free_head : hw + 1;
+    next_free = 0;
+    if (!free_head) break;
     uint8_t sh[kSlotOverhead];
-    if (Status s = read_all(dat_fd_, sh, sizeof sh, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_); !s.ok())
-      return finish(s);
-    if (sh[0] != kSlotFree) return finish(kKeysMustBeRebuilt);
-    next_free = ld32(sh + 1);
-    if (next_free > hw) return finish(kInvalidDataFile);
-  } else if (hw == 0xFFFFFFFEu) {
-    return finish(kDiskFull);
+    bool sound = pos <= hw;
+    if (sound) {
+      if (Status s = read_all(dat_fd_, sh, sizeof sh, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_); !s.ok())
+        return finish(s);
+      next_free = ld32(sh + 1);
+      sound = sh[0] == kSlotFree && next_free <= hw;
+    }
+    if (sound) break;
+    // A damaged free list: lay it anew from the slots (as BUILD does, the
+    // structure lock is ours) and take its head.
+    if (attempt > 0) return finish(kInvalidDataFile);
+    if (Status s = rebuild_keys(true); !s.ok()) return finish(s);
   }
+  if (!free_head && hw == 0xFFFFFFFEu) return finish(kDiskFull);
   std::vector<std::optional<std::string>> entries;
   entries_for(rec.bytes(), pos, entries).ignore();
   if (Status s = unique_clash(entries, 0); !s.ok()) return finish(s);
-  if (Status s = begin_update(pos); !s.ok()) return finish(s);
+  if (Status s = begin_update(pos); !s.ok()) return undo_failed(s);
   stage(1);
-  if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return finish(s);
+  if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return undo_failed(s);
   stage(2);
   for (size_t k = 0; k < entries.size(); ++k)
     if (entries[k])
-      if (Status s = keys_.insert(int(k), *entries[k]); !s.ok()) return finish(s);
+      if (Status s = keys_.insert(int(k), *entries[k]); !s.ok()) return undo_failed(s);
   stage(3);
   if (free_head) {
     st32(h + 40, next_free);
@@ -1157,9 +1328,9 @@ Status File::add() {
     st32(h + 32, hw + 1);
   }
   st32(h + 36, ld32(h + 36) + 1);
-  if (Status s = commit_update(); !s.ok()) return finish(s);
+  if (Status s = commit_update(); !s.ok()) return undo_failed(s);
   last_pos_ = pos;
-  return finish(kOk);
+  return finish(sync_after_commit(lock));
 }
 
 Status File::put() {
@@ -1175,21 +1346,21 @@ Status File::put() {
   entries_for(old, pos, olde).ignore();
   entries_for(rec.bytes(), pos, newe).ignore();
   if (Status s = unique_clash(newe, pos); !s.ok()) return finish(s);
-  if (Status s = begin_update(pos); !s.ok()) return finish(s);
+  if (Status s = begin_update(pos); !s.ok()) return undo_failed(s);
   stage(1);
-  if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return finish(s);
+  if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return undo_failed(s);
   stage(2);
   for (size_t k = 0; k < newe.size(); ++k) {
     if (olde[k] == newe[k]) continue;
     if (olde[k])
-      if (Status s = keys_.erase(int(k), *olde[k]); !s.ok()) return finish(s);
+      if (Status s = keys_.erase(int(k), *olde[k]); !s.ok()) return undo_failed(s);
     if (newe[k])
-      if (Status s = keys_.insert(int(k), *newe[k]); !s.ok()) return finish(s);
+      if (Status s = keys_.insert(int(k), *newe[k]); !s.ok()) return undo_failed(s);
   }
   stage(3);
-  if (Status s = commit_update(); !s.ok()) return finish(s);
+  if (Status s = commit_update(); !s.ok()) return undo_failed(s);
   if (held_pos_ == pos) release();
-  return finish(kOk);
+  return finish(sync_after_commit(lock));
 }
 
 Status File::remove() {
@@ -1203,20 +1374,20 @@ Status File::remove() {
   if (Status s = read_slot(pos, old, nullptr); !s.ok()) return finish(s);
   std::vector<std::optional<std::string>> olde;
   entries_for(old, pos, olde).ignore();
-  if (Status s = begin_update(pos); !s.ok()) return finish(s);
+  if (Status s = begin_update(pos); !s.ok()) return undo_failed(s);
   stage(1);
   uint8_t* h = hdr_.data();
-  if (Status s = write_slot(pos, nullptr, nullptr, kSlotFree, ld32(h + 40)); !s.ok()) return finish(s);
+  if (Status s = write_slot(pos, nullptr, nullptr, kSlotFree, ld32(h + 40)); !s.ok()) return undo_failed(s);
   stage(2);
   for (size_t k = 0; k < olde.size(); ++k)
     if (olde[k])
-      if (Status s = keys_.erase(int(k), *olde[k]); !s.ok()) return finish(s);
+      if (Status s = keys_.erase(int(k), *olde[k]); !s.ok()) return undo_failed(s);
   stage(3);
   st32(h + 40, pos);
   st32(h + 36, ld32(h + 36) - 1);
-  if (Status s = commit_update(); !s.ok()) return finish(s);
+  if (Status s = commit_update(); !s.ok()) return undo_failed(s);
   if (held_pos_ == pos) release();
-  return finish(kOk);
+  return finish(sync_after_commit(lock));
 }
 
 // ---- Holds and duplicates ---------------------------------------------------------------
@@ -1264,7 +1435,6 @@ Status File::scan(const std::function<bool(uint32_t, std::span<const uint8_t>, c
   Lock lock(*this, false);
   if (Status s = read_header(); !s.ok()) return finish(s);
   const uint32_t hw = ld32(hdr_.data() + 32);
-  const uint32_t body = kSlotOverhead + (enciphered_ ? kNonceSize : 0);
   const uint32_t per_chunk = std::max<uint32_t>(1, (1u << 20) / slot_size_);
   std::vector<uint8_t> chunk(size_t(per_chunk) * slot_size_);
   std::vector<uint8_t> buf(def_->record_length);
@@ -1277,12 +1447,12 @@ Status File::scan(const std::function<bool(uint32_t, std::span<const uint8_t>, c
       return finish(s);
     for (uint32_t i = 0; i < n; ++i) {
       const uint8_t* slot = chunk.data() + size_t(i) * slot_size_;
-      if (slot[0] != kSlotLive) {
-        if (slot[0] != kSlotFree && slot[0] != 0) return finish(kInvalidDataFile);
-        continue;
+      const Status rs = open_slot(first + i, slot, buf.data());
+      if (rs == kRecordNotFound) continue;
+      if (!rs.ok()) {
+        damaged_pos_ = first + i;
+        return finish(rs);
       }
-      std::memcpy(buf.data(), slot + body, buf.size());
-      if (enciphered_) crypt(buf.data(), buf.size(), slot + kSlotOverhead);
       if (mem_fd_ >= 0) {
         std::vector<uint8_t> tmp;
         if (Status s = read_slot(first + i, tmp, &memo); !s.ok()) return finish(s);
@@ -1298,10 +1468,8 @@ std::span<const uint8_t> File::RecordSource::get(uint32_t pos, uint8_t* scratch)
   const File& f = *file_;
   const uint8_t* slot = base_ + size_t(pos - 1) * f.slot_size_;
   if (slot[0] != kSlotLive) return {};
-  const uint32_t body = kSlotOverhead + (f.enciphered_ ? kNonceSize : 0);
-  if (!f.enciphered_) return {slot + body, f.def_->record_length};
-  std::memcpy(scratch, slot + body, f.def_->record_length);
-  chacha20_xor(f.cipher_key_.data(), slot + kSlotOverhead, 1, std::span<uint8_t>(scratch, f.def_->record_length));
+  if (!f.enciphered_) return {slot + f.body_offset(), f.def_->record_length};
+  if (!f.open_slot(pos, slot, scratch).ok()) return {};
   return {scratch, f.def_->record_length};
 }
 
@@ -1319,14 +1487,25 @@ std::string File::RecordSource::memo(uint32_t pos) const {
   return m;
 }
 
-Status File::with_records(const std::function<Status(const RecordSource&)>& fn) {
+Status File::with_records(const std::function<Status(const RecordSource&)>& fn) { return records_view(nullptr, fn); }
+
+Status File::with_records(const KeyDef& k, const std::function<Status(const RecordSource&)>& fn) {
+  return records_view(&k, fn);
+}
+
+Status File::records_view(const KeyDef* k, const std::function<Status(const RecordSource&)>& fn) {
   if (!is_open()) return finish(kFileNotOpen);
+  const int ki = k ? def_->key_index(*k) : -1;
+  if (k && ki < 0) return finish(kInvalidKeyDeclaration);
   Lock lock(*this, false);
   if (Status s = prepare_read(lock); !s.ok()) return finish(s);
   if (Status s = read_header(); !s.ok()) return finish(s);
   RecordSource src;
   src.file_ = this;
   src.high_ = ld32(hdr_.data() + 32);
+  if (k) {
+    if (Status s = collect_order(ki, src.order_); !s.ok()) return finish(s);
+  }
   const size_t len = kDataHeaderSize + size_t(src.high_) * slot_size_;
   struct stat st;
   if (::fstat(dat_fd_, &st) != 0) return finish(errno_to_err(errno));
@@ -1340,6 +1519,17 @@ Status File::with_records(const std::function<Status(const RecordSource&)>& fn) 
   return finish(s);
 }
 
+// Positions of key `ki` in order (structure lock held).
+Status File::collect_order(int ki, std::vector<uint32_t>& positions) {
+  positions.clear();
+  positions.reserve(keys_.entries(ki));
+  for (KeyFile::Pos p = keys_.first(ki); p.valid(); p = keys_.next(ki, p)) {
+    positions.push_back(entry_position(keys_.entry(ki, p)));
+    if (positions.size() > keys_.entries(ki)) return kKeysMustBeRebuilt;
+  }
+  return keys_.damaged() ? kKeysMustBeRebuilt : kOk;
+}
+
 Status File::key_order(const KeyDef& k, std::vector<uint32_t>& positions) {
   positions.clear();
   if (!is_open()) return finish(kFileNotOpen);
@@ -1347,12 +1537,42 @@ Status File::key_order(const KeyDef& k, std::vector<uint32_t>& positions) {
   if (ki < 0) return finish(kInvalidKeyDeclaration);
   Lock lock(*this, false);
   if (Status s = prepare_read(lock); !s.ok()) return finish(s);
-  positions.reserve(keys_.entries(ki));
-  for (KeyFile::Pos p = keys_.first(ki); p.valid(); p = keys_.next(ki, p)) {
-    positions.push_back(entry_position(keys_.entry(ki, p)));
-    if (positions.size() > keys_.entries(ki)) return finish(kKeysMustBeRebuilt);
+  return finish(collect_order(ki, positions));
+}
+
+// Walks the free list (invariant I2) from the header as it stands: every
+// link must name a free slot within the file, and the list must hold each
+// slot that is not live exactly once. False, with the reason, otherwise.
+bool File::free_list_sound(std::string& why) {
+  const uint8_t* h = hdr_.data();
+  const uint32_t hw = ld32(h + 32), live = ld32(h + 36);
+  if (live > hw) {
+    why = "the header counts more records than slots";
+    return false;
   }
-  return finish(keys_.damaged() ? kKeysMustBeRebuilt : kOk);
+  const uint32_t want = hw - live;
+  uint32_t pos = ld32(h + 40), n = 0;
+  for (; pos != 0; ++n) {
+    if (n >= want) {
+      why = "the list runs on past the " + std::to_string(want) + " free slots (a loop or a live slot on it)";
+      return false;
+    }
+    uint8_t sh[kSlotOverhead];
+    if (pos > hw || !read_all(dat_fd_, sh, sizeof sh, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_).ok()) {
+      why = "a link points to position " + std::to_string(pos) + ", beyond the file";
+      return false;
+    }
+    if (sh[0] != kSlotFree) {
+      why = "a link points to position " + std::to_string(pos) + ", which is not a free slot";
+      return false;
+    }
+    pos = ld32(sh + 1);
+  }
+  if (n != want) {
+    why = "it holds " + std::to_string(n) + " slots of the " + std::to_string(want) + " free ones";
+    return false;
+  }
+  return true;
 }
 
 // ---- Backups ------------------------------------------------------------------------
@@ -1390,7 +1610,7 @@ namespace {
 Status copy_file(int from, const std::string& to) {
   struct stat st;
   if (::fstat(from, &st) != 0) return errno_to_err(errno);
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int out = open_station_file(to, O_WRONLY | O_TRUNC);  // the backup directory's group, 0660
   if (out < 0) return errno_to_err(errno);
   Status s = kOk;
   off_t in_off = 0, out_off = 0;
@@ -1459,6 +1679,7 @@ Status File::check(std::vector<std::string>& problems) {
   const uint32_t hw = ld32(hdr_.data() + 32);
   std::vector<uint8_t> buf;
   std::vector<std::optional<std::string>> es;
+  std::string memo;
   for (uint32_t p = 1; p <= hw; ++p) {
     Status s = read_slot(p, buf, nullptr);
     if (s == kRecordNotFound) continue;
@@ -1467,6 +1688,13 @@ Status File::check(std::vector<std::string>& problems) {
       continue;
     }
     ++live;
+    if (mem_fd_ >= 0 && !read_slot(p, buf, &memo).ok())
+      problems.push_back("record " + std::to_string(p) + ": unreadable memo");
+    for (const FieldDef* fd : def_->fields) {
+      const std::string why = field_encoding_problem(*fd, buf);
+      if (!why.empty())
+        problems.push_back("record " + std::to_string(p) + ": " + def_->prefix + ":" + fd->name + " " + why);
+    }
     entries_for(buf, p, es).ignore();
     for (size_t k = 0; k < es.size(); ++k) {
       if (!es[k]) continue;
@@ -1480,6 +1708,7 @@ Status File::check(std::vector<std::string>& problems) {
   if (live != ld32(hdr_.data() + 36))
     problems.push_back("the header counts " + std::to_string(ld32(hdr_.data() + 36)) + " records, the file holds " +
                        std::to_string(live));
+  if (std::string why; !free_list_sound(why)) problems.push_back("free list: " + why);
   for (size_t k = 0; k < counted.size(); ++k) {
     if (counted[k] != keys_.entries(int(k)))
       problems.push_back(std::string(def_->prefix) + ":" + def_->keys[k]->name + ": " +

@@ -21,7 +21,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "record/keyfile.h"
@@ -48,8 +51,12 @@ class Store {
   // The error state of the last file operation.
   int errorcode() const { return err_; }
   std::string error() const { return error_text(err_); }
-  Status set_error(Status s) {
+  // What to change when the last operation failed on a file the station
+  // may not write (which file, and the commands), else "".
+  const std::string& error_detail() const { return detail_; }
+  Status set_error(Status s, std::string detail = {}) {
     err_ = s.code();
+    detail_ = s.ok() ? std::string() : std::move(detail);
     return s;
   }
 
@@ -83,6 +90,7 @@ class Store {
  private:
   std::string dir_;
   int err_ = 0;
+  std::string detail_;  // see error_detail()
   double lock_wait_ = kDefaultLockWait;
   bool restrict_ = false;
   std::vector<const FileDef*> creatable_;
@@ -183,14 +191,21 @@ class File {
     uint32_t high_water() const { return high_; }
     // Starts loading record `pos` into the cache before get() needs it.
     void prefetch(uint32_t pos) const;
+    // Record positions in the order of the key given to with_records().
+    const std::vector<uint32_t>& order() const { return order_; }
 
    private:
     friend class File;
     File* file_ = nullptr;
     const uint8_t* base_ = nullptr;  // the mapped slots
     uint32_t high_ = 0;
+    std::vector<uint32_t> order_;    // positions in key order (keyed form only)
   };
   Status with_records(const std::function<Status(const RecordSource&)>& fn);
+  // The same with the positions of key `k` in order, read under the same
+  // lock as the records: one consistent state even while other stations
+  // write.
+  Status with_records(const KeyDef& k, const std::function<Status(const RecordSource&)>& fn);
   // Record positions in the order of key `k`, read under one lock.
   Status key_order(const KeyDef& k, std::vector<uint32_t>& positions);
   // Backups. freeze() takes the lock a reader takes and keeps it until
@@ -206,6 +221,15 @@ class File {
   // Checks the data file's structure and every key against the records.
   Status check(std::vector<std::string>& problems);
 
+  // After an operation failed with kInvalidDataFile on one record: its
+  // position (0 when the damage was elsewhere).
+  uint32_t damaged_pos() const { return damaged_pos_; }
+  // Records and memos that the last BUILD could not read and set aside in
+  // NAME.BAD beside the data file (see set_aside_path()); the records' slots
+  // were freed, a memo was emptied.
+  uint32_t set_aside() const { return set_aside_; }
+  std::string set_aside_path() const;
+
  private:
   enum class Mode { Closed, Shared, Exclusive };
   struct Seq {
@@ -220,7 +244,10 @@ class File {
   class Lock;
   friend class Lock;
 
-  Status finish(Status s) { return store_->set_error(s); }
+  Status finish(Status s) { return store_->set_error(s, std::exchange(detail_, {})); }
+  // `s` from opening or creating `path`; an access problem notes what to
+  // change for the error state's detail.
+  Status denied(Status s, const std::string& path, int err);
   Status open_mode(bool exclusive);
   Status read_header();
   Status write_header();
@@ -236,6 +263,8 @@ class File {
   Status flush_batch();
   Status rollback_batch(bool keys_replaced);
   Status commit_update();
+  Status sync_after_commit(Lock& lock);
+  Status undo_failed(Status why);
   Status sync();
   Status entries_for(std::span<const uint8_t> rec, uint32_t pos, std::vector<std::optional<std::string>>& out);
   Status unique_clash(const std::vector<std::optional<std::string>>& entries, uint32_t own_pos);
@@ -244,7 +273,15 @@ class File {
   KeyFile::Pos forward(Seq& s);
   KeyFile::Pos backward(Seq& s);
   Status move(bool forward_dir, bool read);
-  void crypt(uint8_t* data, size_t n, const uint8_t* nonce);
+  bool free_list_sound(std::string& why);
+  Status records_view(const KeyDef* k, const std::function<Status(const RecordSource&)>& fn);
+  Status collect_order(int ki, std::vector<uint32_t>& positions);
+  uint32_t body_offset() const;
+  uint32_t memo_body_offset() const;
+  Status open_slot(uint32_t pos, const uint8_t* slot, uint8_t* out) const;
+  Status seal_slot(uint32_t pos, uint8_t* slot) const;
+  Status open_memo(uint32_t pos, const uint8_t* ms, std::string& out) const;
+  Status seal_memo(uint32_t pos, std::string_view text, std::vector<uint8_t>& ms) const;
   std::string key_value(const KeyDef& k, bool force);
 
   Store* store_;
@@ -266,6 +303,9 @@ class File {
   double hold_wait_ = -1;           // seconds the armed hold may wait (-1: lock wait)
   uint32_t held_pos_ = 0;           // record this station holds, 0 = none
   bool unsynced_ = false;           // writes since the last sync
+  uint32_t damaged_pos_ = 0;        // the slot that last failed as damaged
+  uint32_t set_aside_ = 0;          // slots and memos the last rebuild set aside
+  std::string detail_;              // the next error's detail (Store::error_detail)
   struct Batch;
   std::unique_ptr<Batch> batch_;    // the batch in progress, if any
   bool frozen_ = false;             // freeze() holds the structure lock

@@ -304,4 +304,18 @@ void fill_field(const FieldDef& f, std::span<uint8_t> rec, Fill fill) {
   }
 }
 
+std::string field_encoding_problem(const FieldDef& f, std::span<const uint8_t> record) {
+  if (size_t(f.offset) + f.width > record.size()) return "lies outside the record";
+  const auto bytes = record.subspan(f.offset, f.width);
+  if (f.type == FieldType::Decimal) {
+    if (!unpack_decimal(bytes, f.digits)) return "is not a packed decimal (a nibble is not a digit or sign)";
+  } else if (f.type == FieldType::Picture) {
+    if (const auto pic = parse_numeric_picture(f.picture)) {
+      const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      if (!parse_numeric(*pic, text)) return std::string("is not a number of picture ") + f.picture;
+    }
+  }
+  return "";
+}
+
 }  // namespace brax

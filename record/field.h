@@ -113,6 +113,14 @@ std::optional<int64_t> parse_numeric(const NumericPicture& pic, std::string_view
 // in order; other picture characters are copied. Missing digits are spaces.
 std::string apply_pattern(std::string_view picture, std::string_view digits);
 
+// ---- Checking stored bytes ------------------------------------------------
+
+// Why field `f` of `record` (bytes read from disk) holds no value of its
+// type: "" when it does. Packed decimals must have digit nibbles and a known
+// sign, numeric pictures a number as their picture stores it; strings,
+// pattern pictures and integers hold any bytes.
+std::string field_encoding_problem(const FieldDef& f, std::span<const uint8_t> record);
+
 // ---- Strings -------------------------------------------------------------
 
 // Compares as the system does: over the shorter length, then the rest of the

@@ -46,7 +46,9 @@ namespace brax::fmt {
 //       12    4 record length
 //       16    8 layout hash of the file's definition (fields and keys)
 //       24    4 slot size
-//       28    4 flags: bit 0 enciphered, bit 1 has memo file
+//       28    4 flags: bit 0 enciphered, bit 1 has memo file, bit 2 sealed
+//               (enciphered records and memos carry a Poly1305 tag; every
+//               enciphered file has it, older unsealed ones are not read)
 //       32    4 high water: slots ever used; positions 1..high water exist
 //       36    4 live records
 //       40    4 free list head (record position, 0 = none)
@@ -56,8 +58,12 @@ namespace brax::fmt {
 //       60    4 reserved (0)
 //       64   16 cipher salt (enciphered files)
 //       80   32 password check value (enciphered files)
-//      112    4 key derivation iterations (enciphered files)
-//      116  396 reserved (0)
+//      112    4 key derivation iterations (enciphered files; at most
+//               kMaxCipherIterations of record/crypto.h)
+//      116    4 CRC-32 of bytes 64..115 (enciphered files), so a damaged
+//               salt, check value or count reads as damage, not as a
+//               wrong password
+//      120  392 reserved (0)
 //      512    4 undo marker: kUndoMagic while an update is in progress
 //      516    4 undo: record position being changed
 //      520    4 undo: high water before the update
@@ -68,11 +74,15 @@ namespace brax::fmt {
 //      540    s undo: slot image before the update (s = slot size)
 //    540+s    m undo: memo slot image before the update (m = memo slot size)
 //
-// Slot, slot size = kSlotOverhead (+ kNonceSize when enciphered) + record length:
-//        0    1 state: 0 never used, 'L' live, 'F' free
+// Slot, slot size = kSlotOverhead (+ kNonceSize + kTagSize when enciphered)
+// + record length:
+//        0    1 state: 0 never used, 'L' live, 'F' free; anything else is a
+//               damaged slot, which BUILD sets aside (NAME.BAD) and frees
 //        1    4 next free position (free slots), else 0
 //        5   12 nonce (enciphered files only; fresh for every write)
-//   5 or 17   r the record bytes (enciphered: ChaCha20 under the file key)
+//   5 or 17   r the record bytes (enciphered: ChaCha20-Poly1305 under the
+//               file key, associated data = position (4) + 'R')
+//     17+r   16 tag (enciphered files only)
 inline constexpr char kDataMagic[8] = {'B', 'R', 'A', 'X', 'D', 'A', 'T', 0x1A};
 inline constexpr uint32_t kVersion = 1;
 inline constexpr uint32_t kDataHeaderSize = 4096;
@@ -81,10 +91,12 @@ inline constexpr uint32_t kUndoImageOffset = 540;
 inline constexpr uint32_t kUndoMagic = 0x4F444E55;  // "UNDO"
 inline constexpr uint32_t kSlotOverhead = 5;
 inline constexpr uint32_t kNonceSize = 12;
+inline constexpr uint32_t kTagSize = 16;
 inline constexpr uint8_t kSlotLive = 'L';
 inline constexpr uint8_t kSlotFree = 'F';
 inline constexpr uint32_t kFlagEnciphered = 1;
 inline constexpr uint32_t kFlagMemo = 2;
+inline constexpr uint32_t kFlagSealed = 4;
 
 // ---- Memo file -----------------------------------------------------------
 //
@@ -94,10 +106,17 @@ inline constexpr uint32_t kFlagMemo = 2;
 //       12    4 memo size (characters)
 //       16    8 layout hash (as the data file's)
 // Memo slot of record position p at kMemoHeaderSize + (p - 1) * memo slot size;
-// memo slot size = 2 (+ kNonceSize when enciphered) + memo size:
+// memo slot size = 2 (+ kNonceSize + kTagSize when enciphered) + memo size:
 //        0    2 length of the text
 //        2   12 nonce (enciphered files only)
-//   2 or 14   n text, padded with zeros (enciphered like the record)
+//   2 or 14   n text, padded with zeros (enciphered like the record, the
+//               associated data = position (4) + 'M' + length (2))
+//     14+n   16 tag (enciphered files only); an all-zero slot is an empty memo
+//
+// NAME.BAD (text, beside the data file; only when a BUILD met unreadable
+// slots): a '#' line naming the file, then one line per slot or memo set
+// aside, "position P record HEX" or "position P memo HEX", the slot's bytes
+// as they were on disk.
 inline constexpr char kMemoMagic[8] = {'B', 'R', 'A', 'X', 'M', 'E', 'M', 0x1A};
 inline constexpr uint32_t kMemoHeaderSize = 512;
 

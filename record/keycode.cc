@@ -107,6 +107,17 @@ bool encode_key(const KeyDef& k, std::span<const uint8_t> rec, std::string& out)
   return true;
 }
 
+bool same_key_text(std::string_view a, std::string_view b) {
+  const size_t n = std::max(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    char x = i < a.size() ? a[i] : ' ', y = i < b.size() ? b[i] : ' ';
+    if (x >= 'a' && x <= 'z') x = char(x - 32);
+    if (y >= 'a' && y <= 'z') y = char(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 bool equal_as_key(const Record& a, const Record& b) {
   const std::span<const uint8_t> x = a.bytes(), y = b.bytes();
   if (std::equal(x.begin(), x.end(), y.begin(), y.end())) return true;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "record/layout.h"
 
@@ -28,6 +29,10 @@ uint32_t key_width(const KeyDef& k);
 // `rec` are blank: the record takes no part in the key.
 bool encode_key(const KeyDef& k, std::span<const uint8_t> rec, std::string& out);
 
+// Two texts are the same key value: compared upper-cased as keys compare
+// text, with trailing spaces not mattering ("n" and "N ", "nagy" and
+// "NAGY"). For walks and tests that must agree with a key's order.
+bool same_key_text(std::string_view a, std::string_view b);
 // True when every field of `a` and `b` holds values that a key compares as
 // equal: text upper-cased (trailing blanks count for nothing, as the field
 // is blank-padded), numbers and dates by value. A range of a key limited to

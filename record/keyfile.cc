@@ -14,6 +14,7 @@
 
 #include "record/crc32.h"
 #include "record/format.h"
+#include "record/shared_dir.h"
 
 namespace brax {
 
@@ -80,7 +81,7 @@ Status KeyFile::open(const std::string& path, uint64_t layout_hash, const std::v
   fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) {
     const int e = errno;
-    return e == ENOENT ? Status(kKeysMustBeRebuilt) : Status(errno_to_err(e));
+    return e == ENOENT ? Status(kKeysMustBeRebuilt) : e == EISDIR ? Status(kKeyIsDirectory) : Status(errno_to_err(e));
   }
   struct stat st;
   if (::fstat(fd_, &st) != 0 || st.st_size < off_t(kPageSize) || st.st_size % kPageSize != 0) {
@@ -737,8 +738,8 @@ Status KeyFile::build(const std::string& path, uint64_t layout_hash, uint64_t da
   const uint32_t pages = next_page;
 
   if (fd_ < 0) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) return errno_to_err(errno);
+    fd_ = open_station_file(path, O_RDWR);
+    if (fd_ < 0) return errno == EISDIR ? Status(kKeyIsDirectory) : Status(errno_to_err(errno));
   }
   // Mark the old trees dirty while they are overwritten, so a crash in the
   // middle leaves a file that asks to be rebuilt again.

@@ -28,6 +28,10 @@ std::string error_text(int code) {
     case 45: return "INVALID FILENAME";
     case 46: return "KEY FILE MUST BE REBUILT";
     case 47: return "INVALID RECORD DECLARATION";
+    case 48: return "DATA FILE IS A DIRECTORY";
+    case 49: return "KEY FILE IS A DIRECTORY";
+    case 50: return "MEMO FILE IS A DIRECTORY";
+    case 51: return "DISK DID NOT CONFIRM - CHANGE MAY HAVE BEEN MADE";
     case 54: return "NO CREATE ATTRIBUTE";
     case 55: return "FILE MUST BE SHARED";
     case 63: return "EXCLUSIVE ACCESS REQUIRED";
@@ -72,6 +76,14 @@ Status read_all(int fd, void* buf, size_t n, long off) {
 }
 
 int (*g_write_fault)(int fd, size_t n, long off) = nullptr;
+int (*g_sync_fault)(int fd) = nullptr;
+
+Status sync_data(int fd) {
+  if (g_sync_fault)
+    if (const int e = g_sync_fault(fd)) return errno_to_err(e);
+  if (::fdatasync(fd) != 0) return errno_to_err(errno);
+  return kOk;
+}
 
 Status write_all(int fd, const void* buf, size_t n, long off) {
   if (g_write_fault)

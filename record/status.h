@@ -35,6 +35,11 @@ enum Err : int {
   kMemoNotFound = 73,
   kDiskFull = 41,        // no space left for a write
   kIoError = 44,         // the operating system failed a read or write
+  kDataIsDirectory = 48,  // a directory stands where the data file belongs
+  kKeyIsDirectory = 49,   // ... where the key file belongs
+  kMemoIsDirectory = 50,  // ... where the memo file belongs
+  kNotConfirmed = 51,     // a change is in place but the disk did not confirm
+                          // it: it may or may not survive a crash
 };
 
 // A result of an engine operation: an error number, 0 for success.
@@ -65,5 +70,11 @@ Status write_all(int fd, const void* buf, size_t n, long off);
 // Test hook: asked before every write_all(); a nonzero answer fails that
 // write with that errno (ENOSPC, EIO) without writing. Null in the programs.
 extern int (*g_write_fault)(int fd, size_t n, long off);
+
+// fdatasync(2) of `fd`, as a Status.
+Status sync_data(int fd);
+// Test hook: asked before every sync_data(); a nonzero answer fails it with
+// that errno, as a disk that does not confirm a write. Null in the programs.
+extern int (*g_sync_fault)(int fd);
 
 }  // namespace brax

@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
           "The management reports (customer and dealer statements, service contracts,\n"
           "technicians, sets in the shop, unpaid invoices and claims) of the shop whose\n"
           "data files are in the current directory. It never changes a record.\n"
-          "Settings: BRAXEN_TODAY=YYYY-MM-DD fixes\n"
-          "today's date; BRAXEN_OWNER_PASSWORD, BRAXEN_LPT1..4, BRAXEN_PRN as in the README.\n"
+          "Settings: BRAXEN_TODAY=YYYY-MM-DD fixes today's date; BRAXEN_OWNER_PASSWORD,\n"
+          "BRAXEN_LPT1..3 and BRAXEN_PRN as in the README.\n"
           "Press F1 on any screen for help; Ctrl+J works as Ctrl+Enter, Ctrl+Q as Ctrl+Esc.");
       return 0;
     }

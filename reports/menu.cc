@@ -17,23 +17,15 @@ Element single_rule(int row, int cols) { return text(row, 1, "â•Ÿ" + repeated("â
 
 // The reports still to come say so and wait for a key.
 void not_built_yet(Reports& p, std::string_view name) {
-  std::vector<Element> elements = double_frame(6, 40);
+  std::vector<Element> elements = double_frame(6, 44);
   elements.push_back(text(2, 4, std::string(name)));
   elements.push_back(text(3, 4, "THIS REPORT IS NOT BUILT YET"));
   elements.push_back(text(5, 4, "PRESS ANY KEY"));
   elements.push_back(pause(5, 18, ""));
-  const Screen screen{.rows = 6, .cols = 40, .colour = attr(White, Red), .help = "RPTMAIN", .elements = elements};
+  const Screen screen{.rows = 6, .cols = 44, .colour = attr(White, Red), .help = "RPTMAIN", .elements = elements};
   Window w(p.ui, screen);
   w.setcursor();
   w.next_field();
-}
-
-// Puts the highlight of the port menu (field `field`) on the item equal to
-// `PortChoice`, so the port chosen last is offered again.
-void highlight_port(Window& w, const std::string& port, int field) {
-  static const char* const kPorts[] = {"LPT1", "LPT2", "LPT3", "TEXT"};
-  for (int i = 0; i < 4; ++i)
-    if (port == kPorts[i]) w.set_choice(i + 1, field);
 }
 
 }  // namespace
@@ -100,10 +92,9 @@ void SELECT_PR(Reports& p) {
            entry(),  // 3: the last field
        })
     elements.push_back(std::move(e));
-  const Screen screen{.rows = 6, .cols = 50, .colour = attr(Yellow, Black), .help = "PORT", .elements = elements};
+  const Screen screen{.rows = 6, .cols = 50, .colour = attr(Yellow, Black), .help = "RPTPORT", .elements = elements};
   Window w(p.ui, screen);
   w.setcursor();
-  highlight_port(w, p.PortChoice, 2);
   w.display();
   while (int f = w.next_field()) {
     switch (f) {
@@ -139,11 +130,10 @@ void CHOOSE_DATE(Reports& p) {
            entry(),  // 5: the last field
        })
     elements.push_back(std::move(e));
-  const Screen screen{.rows = 9, .cols = 33, .colour = attr(White, Black), .help = "DATES", .elements = elements};
+  const Screen screen{.rows = 9, .cols = 33, .colour = attr(White, Black), .help = "RPTDATES", .elements = elements};
   Window w(p.ui, screen);
   p.PrintGo = "N";
   w.setcursor();
-  highlight_port(w, p.PortChoice, 4);
   w.display();
   while (int f = w.next_field()) {
     switch (f) {

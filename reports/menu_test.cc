@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/test_shop.h"
+#include "screen/help.h"
 #include "screen/keys.h"
 
 namespace brax {
@@ -129,6 +130,21 @@ TEST(REPORTS, OpensItsFilesAndShowsTheMenu) {
   vt.check([&] { EXPECT_NE(vt.screen().find("SERVICE CONTRACT REPORTS"), std::string::npos); }).keys("Esc");
   EXPECT_EQ(run_reports(vt, s.dir.path()), 0);
   EXPECT_EQ(vt.pending(), 0u);
+}
+
+// The help file has a topic for every screen of the program, and F1 on
+// the menu shows its own.
+TEST(MAIN_MENU, F1ShowsTheHelpOfTheMenu) {
+  const std::string file = std::string(BRAXEN_SOURCE_DIR_PATH) + "/data/CLAIM.HLP";
+  for (const char* topic : {"RPTMAIN", "RPTPORT", "RPTDATES", "STATEMENT", "GET_CUS_STMT", "DEALER_STMNT", "TABLE"}) {
+    bool found_file = false;
+    EXPECT_TRUE(find_help(file, topic, &found_file)) << topic;
+  }
+  Shop s;
+  s.p.ui.help(file);
+  s.vt.keys("F1").check([&] { EXPECT_TRUE(s.shows("The REPORTS menu")); }).keys("Esc Esc");
+  MAIN_MENU(s.p);
+  EXPECT_EQ(s.vt.pending(), 0u);
 }
 
 // ---- The dialogs -----------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "record/keycode.h"
+#include "screen/help.h"
 #include "screen/keys.h"
 #include "screen/picture.h"
 #include "screen/record_var.h"
@@ -28,11 +29,14 @@ BrowseRun::BrowseRun(Ui& ui, Globals& g, const BrowseTable& b) : ui_(ui), g_(g),
 
 // ---- Reading -----------------------------------------------------------------
 
-bool BrowseRun::within() const {
-  if (!b_.limit) return true;
-  Record r = b_.file.rec;
-  b_.limit(r);
-  return equal_as_key(r, b_.file.rec);
+bool BrowseRun::within() const { return in_limit(b_, b_.file.rec); }
+
+bool in_limit(const BrowseTable& b, const Record& r) {
+  if (!b.limit) return true;
+  // Compared as the key compares: a flag stored "n" is in the "N" list.
+  Record limited = r;
+  b.limit(limited);
+  return equal_as_key(limited, r);
 }
 
 void BrowseRun::apply_limit() {
@@ -131,6 +135,13 @@ void BrowseRun::show(int32_t pointer_to_show) {
 
 bool BrowseRun::shows(int32_t pointer) const {
   return std::any_of(table_.begin(), table_.end(), [&](const Entry& e) { return e.pointer == pointer; });
+}
+
+void BrowseRun::row_gone() {
+  if (table_.empty()) return;
+  b_.file.rec.clear();
+  show_message(ui_, "This line was deleted at another station");
+  refill_in_place();
 }
 
 bool BrowseRun::read_row() {
@@ -241,7 +252,7 @@ void BrowseRun::locate() {
   if (pic.numeric())
     (void)v.set_number(pic.parse_value(locator_).value_or(0));
   else
-    v.set_text(locator_);
+    v.set_text(loc.stored ? loc.stored(locator_) : locator_);
   apply_limit();
   f.set_from(b_.key).ignore();
   if (!f.next().ok() || !within()) {
@@ -431,7 +442,10 @@ void run_browse(Ui& ui, Globals& g, const BrowseTable& b) {
         break;
       case key::Enter:
       case key::CtrlEnter:
-        if (!run.read_row()) break;  // an empty list, or a row deleted meanwhile
+        if (!run.read_row()) {  // an empty list, or a row deleted meanwhile
+          run.row_gone();
+          break;
+        }
         if (run.request_ == 4 && k == key::Enter) {
           g.RequestCode = 0;
           chosen = true;
@@ -444,7 +458,11 @@ void run_browse(Ui& ui, Globals& g, const BrowseTable& b) {
         }
         break;
       case key::Del:
-        if (b.form && run.read_row()) call_form(3);
+        if (!b.form) break;
+        if (run.read_row())
+          call_form(3);
+        else
+          run.row_gone();
         break;
       default:
         break;

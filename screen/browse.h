@@ -58,6 +58,10 @@ struct BrowseLocator {
   int max = 0;
   const FieldDef* field = nullptr;
   std::string picture;  // "S25", "D"...
+  // The typed text as the key field stores it (claim numbers typed as
+  // "10449" are stored "000010449"); none: the text as typed. The search
+  // compares as the key does, so letter case never matters.
+  std::function<std::string(std::string_view)> stored;
 };
 
 // A key with an action of its own (F4, F6, F10...).
@@ -110,6 +114,10 @@ struct BrowseTable {
 // returns with the chosen record in the file's buffer and `RequestCode` 0;
 // leaving otherwise keeps `RequestCode` 4 and clears the buffer.
 void run_browse(Ui& ui, Globals& g, const BrowseTable& browse);
+
+// The record is in the list the browse's limit selects: its key value,
+// compared as the key compares (upper-cased text), is the limit's.
+bool in_limit(const BrowseTable& b, const Record& r);
 
 // What hooks and extra keys see of a running browse.
 class BrowseRun {
@@ -164,6 +172,9 @@ class BrowseRun {
   void scroll_up();
   void refill_at(int32_t pointer);
   void locate();
+  // The bar row's record is gone (another station deleted it): says so
+  // and shows the list as it now is.
+  void row_gone();
 
   Ui& ui_;
   Globals& g_;

@@ -1,8 +1,11 @@
 #include "screen/dialogs.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "record/field.h"
+#include "screen/cell.h"
 #include "screen/keys.h"
 
 namespace brax {
@@ -67,7 +70,7 @@ void one_line_choice(Ui& ui, Globals& g, const Screen& screen, Chosen chosen) {
 
 }  // namespace
 
-void SELECT_PR(Ui& ui, Globals& g, PortMemory memory) {
+bool SELECT_PR(Ui& ui, Globals& g, PortMemory memory) {
   if (memory == PortMemory::Clear) g.PrinterChoice.clear();
   const Screen screen = framed(5, 42, 18, 20, attr(White, Blue), "PORT", {
       text(2, 13, "SELECT WHICH PORT").colour(attr(Yellow, Blue)),
@@ -77,10 +80,16 @@ void SELECT_PR(Ui& ui, Globals& g, PortMemory memory) {
                              item(4, 29, "TEXT"), item(4, 35, "EXIT")}),
       entry(),
   });
+  bool chosen = false;
   one_line_choice(ui, g, screen, [&] {
+    // "EXIT" is the user saying not to print: nothing changes but the
+    // highlight remembered for next time.
+    if (g.PrinterChoice == "EXIT") return true;
     g.ReportDevice = g.PrinterChoice;
-    return g.PrinterChoice == "EXIT";
+    chosen = true;
+    return false;
   });
+  return chosen;
 }
 
 void CONTINUE(Ui& ui, Globals& g) {
@@ -116,14 +125,39 @@ void OOPS(Ui& ui) {
 
 bool stop_message(Ui& ui, std::string_view message) {
   const std::string prompt = "Press Esc to quit program, Enter to continue";
-  const int width = std::clamp(int(message.size()) + 6, int(prompt.size()) + 6, kCols);
-  const std::string shown(message.substr(0, size_t(width - 4)));
-  const Screen screen = framed(6, width, 9, (kCols - width) / 2 + 1, attr(White, Red), "", {
-      text(4, (width - int(prompt.size())) / 2 + 1, prompt),
-      pause(5, width / 2, ""),
-  });
+  // The first line is the message; lines after a line break say more
+  // (which file, what to change) and are wrapped at spaces to the box.
+  std::vector<std::string> lines;
+  const size_t nl = message.find('\n');
+  lines.emplace_back(message.substr(0, nl));
+  if (nl != std::string_view::npos) {
+    constexpr size_t kMax = kCols - 4;
+    std::string_view rest = message.substr(nl + 1);
+    while (!rest.empty() && lines.size() < 12) {
+      size_t cut = rest.find('\n');
+      if (cut == std::string_view::npos) cut = rest.size();
+      if (cut > kMax) {
+        cut = rest.rfind(' ', kMax);
+        if (cut == std::string_view::npos || cut == 0) cut = kMax;
+      }
+      lines.emplace_back(rest.substr(0, cut));
+      rest.remove_prefix(cut);
+      if (!rest.empty() && (rest.front() == '\n' || rest.front() == ' ')) rest.remove_prefix(1);
+    }
+  }
+  int longest = 0;
+  for (const std::string& l : lines) longest = std::max(longest, int(l.size()));
+  const int n = int(lines.size());
+  const int width = std::clamp(longest + 6, int(prompt.size()) + 6, kCols);
+  const Screen screen = framed(5 + n, width, std::max(1, 9 - (n - 1) / 2), (kCols - width) / 2 + 1, attr(White, Red),
+                               "", {
+                                   text(3 + n, (width - int(prompt.size())) / 2 + 1, prompt),
+                                   pause(4 + n, width / 2, ""),
+                               });
   Window w(ui, screen);
+  const std::string shown = lines[0].substr(0, size_t(width - 4));
   w.show(2, (width - int(shown.size())) / 2 + 1, shown);
+  for (int i = 1; i < n; ++i) w.show(2 + i, 3, lines[size_t(i)].substr(0, size_t(width - 4)));
   w.setcursor();
   for (int k : {key::Esc, key::CtrlEsc, key::Enter, key::CtrlEnter}) w.alert(k);
   for (;;) {
@@ -137,17 +171,17 @@ bool stop_message(Ui& ui, std::string_view message) {
 }
 
 void print_failure_notice(Ui& ui, std::string_view failure) {
-  constexpr int kWidth = 64;
-  std::string line1(failure.substr(0, kWidth - 4)), line2;
-  if (failure.size() > kWidth - 4) line2 = std::string(failure.substr(kWidth - 4, kWidth - 4));
-  const Screen screen = framed(7, kWidth, 9, (kCols - kWidth) / 2 + 1, attr(White, Red), "NOPRINT", {
+  // Three lines of 60 columns for where the port leads and why (a print
+  // command's own words included).
+  constexpr int kWidth = 64, kLine = kWidth - 4, kLines = 3;
+  const Screen screen = framed(kLines + 5, kWidth, 9, (kCols - kWidth) / 2 + 1, attr(White, Red), "NOPRINT", {
       text(2, 23, "NOTHING WAS PRINTED"),
-      text(6, 26, "Press any key"),
-      pause(6, 40, ""),
+      text(kLines + 4, 26, "Press any key"),
+      pause(kLines + 4, 40, ""),
   });
   Window w(ui, screen);
-  w.show(3, 3, line1);
-  w.show(4, 3, line2);
+  for (int i = 0; i < kLines && size_t(i * kLine) < failure.size(); ++i)
+    w.show(3 + i, 3, cp437_from_utf8(failure.substr(size_t(i * kLine), kLine)));
   w.setcursor();
   w.accept();
 }

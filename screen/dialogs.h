@@ -25,10 +25,11 @@ enum class PortMemory {
 
 // SELECT_PR, the port window "SELECT WHICH PORT": a one-line menu of
 // "LPT1" to "LPT4", "TEXT" and "EXIT". The chosen item goes into
-// `PrinterChoice` and is copied to `ReportDevice`; "EXIT" returns at once,
-// any other item returns through the last field with `RequestCode` 0. Esc
-// and Ctrl+Esc return with `ReportDevice` unchanged.
-void SELECT_PR(Ui& ui, Globals& g, PortMemory memory);
+// `PrinterChoice`; a port is copied to `ReportDevice` and returns through
+// the last field with `RequestCode` 0. "EXIT", Esc and Ctrl+Esc mean
+// "do not print": `ReportDevice` stays as it was. Returns whether a port
+// was chosen; a report prints nothing when it was not.
+bool SELECT_PR(Ui& ui, Globals& g, PortMemory memory);
 
 // CONTINUE, the window "CONTINUE?": `ContinueAnswer` is set to "Y" before
 // the menu "Y" "N" shows; the chosen item goes into it. Esc leaves "Y".
@@ -39,7 +40,8 @@ void CONTINUE(Ui& ui, Globals& g);
 void OOPS(Ui& ui);
 
 // The stop message: `text` (for example "Error: DISK IS FULL Adding to
-// PAYMENTS") and "Press Esc to quit program, Enter to continue". Returns
+// PAYMENTS") and "Press Esc to quit program, Enter to continue". Lines of
+// `text` after a line break go below the first, wrapped to the box. Returns
 // true when the user chose to go on; the caller quits otherwise (with
 // Ui::stop). Other keys beep.
 [[nodiscard]] bool stop_message(Ui& ui, std::string_view text);

@@ -80,6 +80,15 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
   auto show_message = [&] {
     if (form.message_row > 0) w.show(form.message_row, form.message_col, center(g.FormMessage, kMessageWidth));
   };
+  // A refused entry says why on the message line, until the next field is
+  // completed.
+  if (form.message_row > 0)
+    w.on_refused = [&](const std::string& reason) {
+      w.show(form.message_row, form.message_col, center(reason, kMessageWidth));
+    };
+  // Where editing goes on after a refused write: a delete stays a delete,
+  // its fields never editable.
+  auto editing_field = [&] { return op == 3 && pause_field ? pause_field : first_entry; };
   // The warning stays on the screen until the next field is completed.
   auto warn = [&](const std::string& text, int field) { run.warn(text, field); };
 
@@ -185,7 +194,7 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
         file.rec = edited;
         const std::string text = "Error: " + error_text(s.code()) + " " + operation_words(op, form.file_name);
         if (!stop_message(ui, text)) ui.stop(text);
-        warn(error_text(s.code()), first_entry);
+        warn(error_text(s.code()), editing_field());
         continue;
       } else if (!(file.rec == opening)) {
         // Another station changed the record: show its values and write
@@ -193,7 +202,7 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
         file.release();
         opening = file.rec;
         w.display();
-        warn("CHANGED BY ANOTHER STATION", first_entry);
+        warn("CHANGED BY ANOTHER STATION", editing_field());
         continue;
       } else {
         file.rec = edited;
@@ -210,7 +219,7 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
       if (holding) file.release();
       const std::string text = "Error: " + error_text(s.code()) + " " + operation_words(write_op, form.file_name);
       if (!stop_message(ui, text)) ui.stop(text);
-      warn(error_text(s.code()), first_entry);
+      warn(error_text(s.code()), editing_field());
       continue;
     }
     if (holding) file.release();

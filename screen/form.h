@@ -31,7 +31,9 @@
 // changed it since the form opened ("CHANGED BY ANOTHER STATION", the
 // other station's values shown; completing the form again writes), adds
 // it again when another station deleted it, and counts a delete of a
-// deleted record as done. A duplicate key keeps the form open; any other
+// deleted record as done (a delete that meets another station's change
+// shows the record as now stored and still only asks for Enter). A
+// duplicate key keeps the form open; any other
 // write error shows the stop message ("Error: ..."), which ends the program
 // or, when the user goes on, keeps the form open without writing.
 #pragma once

@@ -208,6 +208,47 @@ std::optional<std::string> Picture::parse_text(std::string_view text) const {
   return std::nullopt;
 }
 
+std::string Picture::refusal(std::string_view text) const {
+  const std::string t(trim(text));
+  switch (kind) {
+    case Kind::Date:
+      return "NOT A DATE: TYPE MM/DD/YY";
+    case Kind::Pattern:
+      return "TOO MANY DIGITS";
+    case Kind::Number:
+      break;
+    default:
+      return "NOT ACCEPTED HERE";
+  }
+  std::string plain;
+  for (char c : t)
+    if (c != ',') plain.push_back(c);
+  const size_t dot = plain.find('.');
+  for (size_t i = 0; i < plain.size(); ++i) {
+    const char c = plain[i];
+    if (c == '-' && i == 0) continue;
+    if (c == '.' && i == dot) continue;
+    if (c < '0' || c > '9') return "NOT A NUMBER";
+  }
+  if (!plain.empty() && plain[0] == '-' && !sign) return "NO MINUS SIGN HERE";
+  if (dot != std::string::npos && int(plain.size() - dot - 1) > places)
+    return places == 0 ? "NO DECIMALS HERE" : "AT MOST " + std::to_string(places) + " DECIMAL PLACES";
+  // The largest value the picture shows.
+  int64_t largest = 0;
+  for (int digits = 1; digits <= 18; ++digits) {
+    int64_t v = 0;
+    for (int i = 0; i < digits; ++i) v = v * 10 + 9;
+    if (format(v).find('#') != std::string::npos) break;
+    largest = v;
+  }
+  Picture plain_picture = *this;
+  plain_picture.thousands = false;
+  plain_picture.zero_fill = false;
+  plain_picture.blank_zero = false;
+  plain_picture.width = 31;
+  return "TOO LARGE: AT MOST " + std::string(trim(plain_picture.format(largest)));
+}
+
 std::string Picture::edit_text(std::string_view shown) const {
   if (kind == Kind::Number) return std::string(trim(shown));
   return std::string(shown);

@@ -62,6 +62,12 @@ struct Picture {
   // their formatted text. nullopt when the text does not fit.
   std::optional<std::string> parse_text(std::string_view text) const;
 
+  // Why typed text was refused (parse_value or parse_text gave nullopt, or
+  // the value does not fit its variable), in words for the message line:
+  // "NOT A DATE: TYPE MM/DD/YY", "TOO LARGE: AT MOST 99999.99". At most 30
+  // characters.
+  std::string refusal(std::string_view text) const;
+
   // The text an entry field starts editing from: numbers left-aligned
   // without spaces, everything else as shown.
   std::string edit_text(std::string_view shown) const;

@@ -1,9 +1,12 @@
 #include "screen/report.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 #include <cassert>
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include <utility>
 
 #include "record/field.h"
+#include "record/shared_dir.h"
 #include "screen/cell.h"
 
 namespace brax {
@@ -260,6 +264,7 @@ class Destination {
   ~Destination() {
     std::string ignored;
     finish(ignored).ignore();
+    if (out_ >= 0) ::close(out_);
   }
   Destination(const Destination&) = delete;
   Destination& operator=(const Destination&) = delete;
@@ -271,12 +276,27 @@ class Destination {
       case Target::Kind::File:
       case Target::Kind::Device: {
         int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+        bool create = true;
+        // TEXT and EXIT lie in the shared data directory: a symbolic link
+        // planted there must not have a report overwrite another file.
         if (target.kind == Target::Kind::File)
-          flags |= O_CREAT | (target.append ? O_APPEND : O_TRUNC);
+          flags |= O_NOFOLLOW | (target.append ? O_APPEND : O_TRUNC);
         else if (target.where.rfind("/dev/", 0) != 0)
-          flags |= O_CREAT | O_APPEND;  // a plain file standing in for a printer
-        fd_ = ::open(target.where.c_str(), flags, 0666);
-        if (fd_ < 0) return failed(errno, detail);
+          flags |= O_APPEND;  // a plain file standing in for a printer
+        else
+          create = false;
+        // Files made here are the group's, like the data files.
+        fd_ = create ? open_station_file(target.where, flags) : ::open(target.where.c_str(), flags);
+        if (fd_ < 0 && errno == ELOOP && target.kind == Target::Kind::File) {
+          detail = target.name + " IS A LINK TO ANOTHER FILE - NOT WRITTEN";
+          return kAccessDenied;
+        }
+        if (fd_ < 0) {
+          const int e = errno;
+          const Status s = failed(e, detail);
+          if (const std::string why = access_advice_brief(target.where, e); !why.empty()) detail += " (" + why + ")";
+          return s;
+        }
         return kOk;
       }
       case Target::Kind::Command:
@@ -284,58 +304,67 @@ class Destination {
           detail = "NO PRINT COMMAND";
           return kInvalidFilename;
         }
-        std::fflush(nullptr);
-        pipe_ = ::popen(target.where.c_str(), "we");
-        if (pipe_ == nullptr) return failed(errno, detail);
-        return kOk;
+        return start_command(detail);
     }
     return kOk;
   }
 
   Status write(std::string_view bytes, std::string& detail) {
-    if (pipe_) {
-      // A print command that ended early must not end the program.
-      struct sigaction ign {}, old {};
+    if (fd_ < 0) return kFileNotOpen;
+    // A print command that ended early must not end the program.
+    struct sigaction ign {}, old {};
+    const bool to_command = child_ > 0;
+    if (to_command) {
       ign.sa_handler = SIG_IGN;
       ::sigaction(SIGPIPE, &ign, &old);
-      const size_t n = std::fwrite(bytes.data(), 1, bytes.size(), pipe_);
-      const bool ok = n == bytes.size() && std::fflush(pipe_) == 0;
-      const int e = errno;
-      ::sigaction(SIGPIPE, &old, nullptr);
-      if (!ok) return failed(e, detail);
-      return kOk;
     }
-    if (fd_ < 0) return kFileNotOpen;
+    Status result = kOk;
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
-        return failed(errno, detail);
+        const int e = errno;
+        if (to_command && e == EPIPE) {
+          // The command stopped reading: its exit status and what it said
+          // tell why.
+          result = finish(detail);
+          if (result.ok()) result = failed(e, detail);
+        } else {
+          result = failed(e, detail);
+        }
+        break;
       }
       bytes.remove_prefix(size_t(n));
     }
-    return kOk;
+    if (to_command) ::sigaction(SIGPIPE, &old, nullptr);
+    return result;
   }
 
   // Closes the destination; a print command is waited for and its exit
   // status checked.
   Status finish(std::string& detail) {
+    Status result = kOk;
     if (fd_ >= 0) {
       const int r = ::close(fd_);
       fd_ = -1;
-      if (r != 0) return failed(errno, detail);
+      if (r != 0) result = failed(errno, detail);
     }
-    if (pipe_) {
-      const int st = ::pclose(pipe_);
-      pipe_ = nullptr;
-      if (st == -1) return failed(errno, detail);
+    if (child_ > 0) {
+      int st = 0;
+      pid_t r;
+      while ((r = ::waitpid(child_, &st, 0)) < 0 && errno == EINTR) {
+      }
+      child_ = -1;
+      const std::string said = command_output();
+      if (r < 0) return failed(errno, detail);
       if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
         detail = WIFEXITED(st) ? "PRINT COMMAND FAILED (EXIT STATUS " + std::to_string(WEXITSTATUS(st)) + ")"
                                : "PRINT COMMAND FAILED";
+        if (!said.empty()) detail += ": " + said;
         return kIoError;
       }
     }
-    return kOk;
+    return result;
   }
 
   bool is_command() const { return target.kind == Target::Kind::Command; }
@@ -347,8 +376,65 @@ class Destination {
     return err;
   }
 
-  int fd_ = -1;            // file or device
-  FILE* pipe_ = nullptr;   // print command
+  // Starts the print command under the shell with the report's bytes on
+  // its standard input. What it writes (an "lp: not found", the print
+  // queue's "request id is ...") goes to a file of its own, never to the
+  // terminal the program draws on; a failure's notice quotes it.
+  Status start_command(std::string& detail) {
+    int in[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) return failed(errno, detail);
+    char name[] = "/tmp/braxen-print-XXXXXX";
+    out_ = ::mkostemp(name, O_CLOEXEC);
+    if (out_ < 0) {
+      const int e = errno;
+      ::close(in[0]);
+      ::close(in[1]);
+      return failed(e, detail);
+    }
+    ::unlink(name);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out_, 1);
+    posix_spawn_file_actions_adddup2(&actions, out_, 2);
+    const char* argv[] = {"sh", "-c", target.where.c_str(), nullptr};
+    pid_t pid = -1;
+    const int e = ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    if (e != 0) {
+      ::close(in[1]);
+      return failed(e, detail);
+    }
+    child_ = pid;
+    fd_ = in[1];
+    return kOk;
+  }
+
+  // What the command wrote, on one line and cut short, for the notice.
+  std::string command_output() {
+    if (out_ < 0) return "";
+    std::string text;
+    char buf[512];
+    const ssize_t n = ::pread(out_, buf, sizeof buf, 0);
+    ::close(out_);
+    out_ = -1;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char c = buf[i];
+      if (c == '\n' || c == '\r' || c == '\t') {
+        if (!text.empty() && text.back() != ' ') text.push_back(' ');
+      } else if (uint8_t(c) >= 0x20 && c != 0x7F) {
+        text.push_back(c);
+      }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.size() > 200) text.resize(200);
+    return text;
+  }
+
+  int fd_ = -1;      // file, device, or the pipe to the print command
+  pid_t child_ = -1;  // the print command, while it runs
+  int out_ = -1;     // where the print command's output went
 };
 
 namespace {
@@ -424,27 +510,60 @@ std::string Report::filled(const Section& s) const {
   for (size_t i = 0; i < fields.size(); ++i) {
     const ReportField& f = fields[i];
     std::string v;
+    bool number = false;  // a number through a number picture: `value`
+    int64_t value = 0;
     switch (f.kind) {
       case ReportField::Kind::Copy:
         v = padded(f.var.text(), f.width);
         break;
       case ReportField::Kind::Picture:
-        v = f.var.is_text() ? f.picture.format_text(f.var.text())
-                            : f.picture.format(rescaled(f.var.number(), f.held_places, f.picture.places));
+        if (f.var.is_text()) {
+          v = f.picture.format_text(f.var.text());
+        } else {
+          value = rescaled(f.var.number(), f.held_places, f.picture.places);
+          number = f.picture.kind == Picture::Kind::Number;
+          v = f.picture.format(value);
+        }
         break;
       case ReportField::Kind::Slot: {
         auto it = slots_.find(f.slot);
         if (it == slots_.end()) {
           v = std::string(size_t(f.width), ' ');
         } else if (f.picture.kind != Picture::Kind::None) {
-          v = it->second.is_number ? f.picture.format(it->second.number) : f.picture.format_text(it->second.text);
+          if (it->second.is_number) {
+            value = it->second.number;
+            number = f.picture.kind == Picture::Kind::Number;
+            v = f.picture.format(value);
+          } else {
+            v = f.picture.format_text(it->second.text);
+          }
         } else {
           v = it->second.text;
         }
         break;
       }
     }
-    out.replace(s.offsets()[i], size_t(f.width), padded(v, f.width));
+    const size_t at = s.offsets()[i];
+    if (number && int(v.size()) == f.width && v.find_first_not_of('#') == std::string::npos) {
+      // Too large for the template: the number widens to the left over
+      // what stands before it, never printed as "#####".
+      Picture wide = f.picture;
+      wide.width = 31;
+      std::string all = wide.format(value);
+      all.erase(0, all.find_first_not_of(' '));
+      size_t line_start = out.rfind('\n', at == 0 ? 0 : at - 1);
+      line_start = line_start == std::string::npos || at == 0 ? 0 : line_start + 1;
+      while (line_start < at && out[line_start] == '\r') ++line_start;
+      const size_t end = at + size_t(f.width);
+      const size_t start = end - std::min(all.size(), end - line_start);
+      if (all.size() <= end - start) {
+        out.replace(start, end - start, std::string(end - start - all.size(), ' ') + all);
+        continue;
+      }
+      out.replace(start, end - start, all);  // wider than its line: runs on to the right
+      continue;
+    }
+    out.replace(at, size_t(f.width), padded(v, f.width));
   }
   return out;
 }

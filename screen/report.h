@@ -73,7 +73,9 @@ namespace brax {
 // A number template of the report layouts: '#' digit positions (leading
 // zeros blank), ',' thousands separators, '.' the decimal point and a
 // leading '-' sign position ("#,###.##", "-####.##", "###"). As a Picture
-// of the same width.
+// of the same width. A number too large for its template is printed in
+// full all the same, widening its field to the left over what stands
+// before it on the line: a total is never printed as "#####".
 std::optional<Picture> number_template(std::string_view tmpl);
 
 struct ReportField {

@@ -134,13 +134,16 @@ RunEnd run_report(Ui& ui, Globals& g, ReportRun& run) {
     return RunEnd::NotRun;
   }
   Runner rn{ui, g, run};
+  // The questions first: the progress window opens once the report runs,
+  // so it never stands behind a question.
+  if (run.ask && !run.ask()) return RunEnd::NotRun;
   rn.records = f.records();
   if (run.progress) {
     rn.progress.emplace(ui, progress_window(rn.records, rn.counter));
     rn.progress->setcursor();
     rn.progress->display();
+    ui.present();
   }
-  if (run.ask && !run.ask()) return RunEnd::NotRun;
 
   // The current record is read back at the end, whatever happens.
   const int32_t remembered = f.pointer();

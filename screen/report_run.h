@@ -1,5 +1,5 @@
 // The report run: the steps every report procedure takes, in the same
-// order — progress window, selection and printer port, title report, the
+// order — selection and printer port, progress window, title report, the
 // listing appended after it with its details, group breaks and totals, the
 // Ctrl+Esc abort, and the main file's current record read back at the end.
 // A report procedure declares its sections and fills in a ReportRun:

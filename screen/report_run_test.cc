@@ -1,8 +1,11 @@
 #include "screen/report_run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -75,7 +78,7 @@ struct Shop {
         .file = PAY,
         .key = PAY::BY_DATE,
         .ask = [&] {
-          SELECT_PR(ui, g, PortMemory::Keep);
+          if (!SELECT_PR(ui, g, PortMemory::Keep)) return false;
           CONTINUE(ui, g);
           return g.ContinueAnswer != "N";
         },
@@ -142,9 +145,9 @@ TEST(ReportRun, PrintsTitleAndListingToTheChosenDestination) {
     Setting lpt2("BRAXEN_LPT2", "|cat > " + s.dir.file("job"));
     s.vt.keys(c.port_keys)
         .check([&] {
-          // The progress window under the dialogs.
-          EXPECT_EQ(s.vt.text(10, 19, 37), "Report is being created.  Please wait");
-          EXPECT_EQ(s.vt.text(12, 38, 10), "         4");
+          // No progress window behind the questions: it opens once the
+          // report runs.
+          EXPECT_EQ(s.vt.screen().find("Report is being created"), std::string::npos);
         })
         .keys("Enter");  // CONTINUE: Y
     const Record before = s.PAY.rec;
@@ -182,6 +185,70 @@ TEST(ReportRun, AnswerNPrintsNothing) {
   EXPECT_EQ(s.PRT_DAILY(), RunEnd::NotRun);
   EXPECT_FALSE(std::ifstream(s.dir.file("TEXT")).good());
   EXPECT_EQ(s.g.ReportDevice, "TEXT");
+}
+
+// Esc or EXIT in the port window is the user saying not to print: no
+// output anywhere, not to the port chosen last time, no file named EXIT.
+TEST(ReportRun, EscOrExitInThePortWindowPrintsNothing) {
+  for (const char* keys : {"Esc", "CtrlEsc", "End Enter"}) {
+    SCOPED_TRACE(keys);
+    Shop s;
+    s.fill();
+    Setting lpt2("BRAXEN_LPT2", "|cat > " + s.dir.file("job"));
+    s.g.PrinterChoice = s.g.ReportDevice = "LPT2";
+    s.vt.keys(keys);
+    EXPECT_EQ(s.PRT_DAILY(), RunEnd::NotRun);
+    EXPECT_FALSE(std::ifstream(s.dir.file("job")).good());
+    EXPECT_FALSE(std::ifstream(s.dir.file("EXIT")).good());
+    EXPECT_FALSE(std::ifstream(s.dir.file("TEXT")).good());
+    EXPECT_EQ(s.g.ReportDevice, "LPT2");
+    EXPECT_EQ(s.vt.pending(), 0u);
+  }
+}
+
+// What a print command writes never reaches the terminal the program draws
+// on; when the command fails, the notice quotes it.
+TEST(ReportRun, APrintCommandsOutputGoesToThePipeAndIntoTheNotice) {
+  struct Case {
+    const char* command;
+    const char* notice;  // "" when the job succeeds
+  };
+  const Case cases[] = {
+      {"|cat >/dev/null; echo request id is shop-12; echo queued >&2", ""},
+      {"|cat >/dev/null; echo 'lp: The printer or class does not exist.' >&2; exit 1",
+       "PRINT COMMAND FAILED (EXIT STATUS 1): lp: The printer or class does not exist."},
+      {"|no-such-print-command-here", "PRINT COMMAND FAILED (EXIT STATUS 127)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Shop s;
+    s.fill();
+    Setting lpt1("BRAXEN_LPT1", c.command);
+    std::string notice;  // the notice's three lines run together
+    s.vt.keys("Enter Enter");  // LPT1, Y
+    if (*c.notice)
+      s.vt.later().check([&] {
+           for (int row = 11; row <= 13; ++row) notice += s.vt.text(row, 11, 60);
+         }).keys("Enter");
+    // The program's own standard output and error stand for the terminal.
+    TempDir out_dir;
+    std::fflush(nullptr);
+    const int saved_out = ::dup(1), saved_err = ::dup(2);
+    const int sink = ::open(out_dir.file("tty").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(sink, 1);
+    ::dup2(sink, 2);
+    const RunEnd end = s.PRT_DAILY();
+    std::fflush(nullptr);
+    ::dup2(saved_out, 1);
+    ::dup2(saved_err, 2);
+    for (int fd : {sink, saved_out, saved_err}) ::close(fd);
+    EXPECT_EQ(end, RunEnd::Printed);
+    EXPECT_EQ(slurp(out_dir.file("tty")), "");
+    if (*c.notice) {
+      EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
+    }
+    EXPECT_EQ(s.vt.pending(), 0u);
+  }
 }
 
 TEST(ReportRun, AnEmptyFileShowsOopsWhenTheProcedureChecks) {

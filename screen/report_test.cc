@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -89,6 +91,39 @@ TEST(PictureField, AVariableWithMorePlacesIsRoundedToThePicture) {
     r.print(Section("\r\n", {picture_field(1, 1, "#,###.#", total, 2)})).ignore();
     r.close().ignore();
     EXPECT_EQ(slurp(dir.file("TEXT")), std::string(c.shown) + "\r\n") << c.held;
+  }
+}
+
+// A printed number too large for its template widens to the left, over
+// the blanks or text before it, and is never printed as "#####".
+TEST(PictureField, ANumberTooLargeWidensToTheLeft) {
+  struct Case {
+    const char* line;    // the section's text before the field at column 11
+    const char* tmpl;
+    int64_t value;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"TOTAL", "##,###.##", 123456789, "TOTAL  1,234,567.89"},  // into the blanks
+      {"TOTAL", "##,###.##", 100000000, "TOTAL  1,000,000.00"},
+      {"TOTAL", "##,###.##", 99999999, "TOTAL    999,999.99"},
+      {"TOTAL", "##,###.##", 9999999, "TOTAL     99,999.99"},  // fits: as before
+      {"", "####.##", 1234567, "         12345.67"},
+      {"", "-####.##", -12345678, "        -123456.78"},
+      {"TOTALS:", "####.##", 1234567890, "TOTALS12345678.90"},  // over the text when it must
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Globals g;
+    g.printing.dir = dir.path();
+    g.ReportDevice = "TEXT";
+    int64_t total = c.value;
+    Report r(g, {});
+    r.print(Section(std::string(c.line) + "\r\n", {picture_field(1, 11, c.tmpl, total)})).ignore();
+    r.close().ignore();
+    std::string printed = slurp(dir.file("TEXT"));
+    printed.erase(printed.find_last_not_of(" \r\n") + 1);
+    EXPECT_EQ(printed, c.printed) << c.tmpl << " " << c.value;
   }
 }
 
@@ -251,6 +286,26 @@ TEST(Destination, PlusAppendsToText) {
   EXPECT_EQ(end_printing(g), "");
 }
 
+// TEXT is made like the data files: the stations' group may write it the
+// next time, whatever the umask of the user who printed first.
+TEST(Destination, TextIsMadeForEveryStationOfTheGroup) {
+  TempDir dir;
+  Globals g;
+  g.printing.dir = dir.path();
+  g.ReportDevice = "TEXT";
+  const mode_t old = ::umask(077);
+  {
+    Report r(g, {});
+    r.print(Section("LINE\r\n")).ignore();
+    r.close().ignore();
+  }
+  ::umask(old);
+  EXPECT_EQ(std::filesystem::status(dir.file("TEXT")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::group_write);
+  EXPECT_EQ(end_printing(g), "");
+}
+
 // A print command receives the exact bytes, title and appended listing in
 // one job (a second job would have started the file again).
 TEST(Destination, PrintCommandGetsTheBytesAsOneJob) {
@@ -329,6 +384,25 @@ TEST(DestinationFailure, DiskFullEndsThePrintAndIsKept) {
   EXPECT_EQ(r.print(Section("x\r\n")).code(), kDiskFull);
   r.close().ignore();
   EXPECT_EQ(end_printing(g).rfind("LPT4 (/dev/full): DISK IS FULL", 0), 0u);
+}
+
+// A link named TEXT in the data directory is refused; the file it points
+// to is left alone.
+TEST(Destination, ALinkStandingForTextIsRefused) {
+  TempDir dir;
+  {
+    std::ofstream(dir.file("PRECIOUS")) << "keep me";
+  }
+  ASSERT_EQ(::symlink(dir.file("PRECIOUS").c_str(), dir.file("TEXT").c_str()), 0);
+  Globals g;
+  g.printing.dir = dir.path();
+  g.ReportDevice = "TEXT";
+  Report r(g, {});
+  EXPECT_FALSE(r.open().ok());
+  EXPECT_NE(r.failure().find("TEXT IS A LINK TO ANOTHER FILE - NOT WRITTEN"), std::string::npos) << r.failure();
+  r.print(Section("LINE\r\n", {})).ignore();
+  r.close().ignore();
+  EXPECT_EQ(slurp(dir.file("PRECIOUS")), "keep me");
 }
 
 }  // namespace

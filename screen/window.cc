@@ -31,9 +31,8 @@ std::string shown(const Picture& pic, const Var& v) {
 // ---- Ui ------------------------------------------------------------------
 
 std::string Ui::help_topic() const {
-  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
-    if (!(*it)->screen().help.empty()) return (*it)->screen().help;
-  return {};
+  if (!stack_.empty() && !stack_.back()->screen().help.empty()) return stack_.back()->screen().help;
+  return general_topic_;
 }
 
 int Ui::read_key() {
@@ -169,7 +168,8 @@ void Window::draw_all() {
           g.put(r, c, e.text, a);
           break;
         case ElementKind::Menu:
-          for (const MenuItem& it : e.items) g.put(abs_row(p, rep, it.row), abs_col(p, rep, it.col), it.text, a);
+          for (const MenuItem& it : e.items)
+            g.put(abs_row(p, rep, it.row), abs_col(p, rep, it.col), it.text, it.colour >= 0 ? Attr(it.colour) : a);
           break;
         case ElementKind::Area:
           for (int rr = r; rr < r + e.rows; ++rr)
@@ -245,7 +245,16 @@ void Window::paint(int field, bool on) {
     case ElementKind::Menu:
       if (!e.items.empty()) {
         const MenuItem& it = e.items[size_t(s.item)];
-        recolour(abs_row(p, rep, it.row), abs_col(p, rep, it.col), int(it.text.size()));
+        if (it.colour >= 0) {
+          // An item in a colour of its own is highlighted in its reverse.
+          const Attr own = Attr(it.colour);
+          const Attr ia = !on ? own : e.sel_colour != kInherit ? Attr(e.sel_colour) : reverse(own);
+          const int r = abs_row(p, rep, it.row), c = abs_col(p, rep, it.col);
+          for (int i = 0; i < int(it.text.size()); ++i)
+            if (Grid::inside(r, c + i)) g.at(r, c + i).attr = ia;
+        } else {
+          recolour(abs_row(p, rep, it.row), abs_col(p, rep, it.col), int(it.text.size()));
+        }
       }
       break;
     case ElementKind::Pause:
@@ -611,6 +620,30 @@ int Window::next_field() {
 
 // ---- Field editors -------------------------------------------------------
 
+void Window::refused(const std::string& reason) {
+  if (on_refused) {
+    on_refused(reason);
+    return;
+  }
+  clear_refusal();
+  const std::string shown = " " + reason.substr(0, size_t(std::max(screen_.cols - 4, 0))) + " ";
+  if (int(shown.size()) > screen_.cols) return;
+  refusal_row_ = top_ + screen_.rows - 1;
+  refusal_col_ = left_ + (screen_.cols - int(shown.size())) / 2;
+  Grid& g = ui_.grid();
+  for (size_t i = 0; i < shown.size(); ++i)
+    under_refusal_.push_back(Grid::inside(refusal_row_, refusal_col_ + int(i)) ? g.at(refusal_row_, refusal_col_ + int(i))
+                                                                                : Cell{});
+  g.put(refusal_row_, refusal_col_, shown, attr(Yellow, Red));
+}
+
+void Window::clear_refusal() {
+  Grid& g = ui_.grid();
+  for (size_t i = 0; i < under_refusal_.size(); ++i)
+    if (Grid::inside(refusal_row_, refusal_col_ + int(i))) g.at(refusal_row_, refusal_col_ + int(i)) = under_refusal_[i];
+  under_refusal_.clear();
+}
+
 Window::Outcome Window::edit_entry(int f) {
   Slot& s = slots_[size_t(f - 1)];
   const Placed& p = placed_[size_t(s.placed)];
@@ -629,6 +662,7 @@ Window::Outcome Window::edit_entry(int f) {
     cur.row = abs_row(p, rep, e.row);
     cur.col = abs_col(p, rep, e.col) + int(std::min(pos, width - 1));
     const int k = ui_.read_key();
+    clear_refusal();
     if (is_alerted(k)) return {End::Alerted, f, false};
     switch (k) {
       case key::F1:
@@ -643,6 +677,7 @@ Window::Outcome Window::edit_entry(int f) {
       case key::ShiftTab:
         if (!store(s, rep, buf)) {
           ui_.beep();
+          refused(e.picture.refusal(buf));
           continue;
         }
         draw_value(&s, p, rep);

@@ -26,6 +26,7 @@
 //   }
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -57,11 +58,16 @@ class Ui {
   const Grid& grid() const { return grid_; }
   Cursor& cursor() { return cursor_; }
 
-  // HELP(file): names the help file, looked up in the current directory.
-  void help(std::string file) { help_file_ = std::move(file); }
+  // HELP(file): names the help file, looked up in the current directory,
+  // and the program's general topic ("PELVORAN"): what F1 shows on a
+  // screen that names no topic of its own.
+  void help(std::string file, std::string general_topic = "") {
+    help_file_ = std::move(file);
+    general_topic_ = std::move(general_topic);
+  }
   const std::string& help_file() const { return help_file_; }
-  // The help topic of the window on top, or of the nearest one below it
-  // that names one.
+  // The help topic of the window on top, or the program's general topic
+  // when it names none: never the topic of another screen below it.
   std::string help_topic() const;
 
   int keycode() const { return keycode_; }            // KEYCODE()
@@ -101,6 +107,7 @@ class Ui {
   Cursor cursor_;                  // the cursor as presented
   std::vector<Window*> stack_;     // open windows, bottom first
   std::string help_file_;          // HELP(file)
+  std::string general_topic_;      // F1 on a screen without a topic
   int keycode_ = key::None;        // KEYCODE()
   int pushed_back_ = key::None;    // a key put back, read before the terminal's
   int place_row_ = 1;              // placement of the next window
@@ -188,6 +195,12 @@ class Window {
   void blank(int row, int col, int rows, int cols);  // BLANK(area)
   void beep() { ui_.beep(); }
 
+  // Where the reason for a refused entry goes ("NOT A DATE: TYPE
+  // MM/DD/YY"), besides the beep: a form puts it on its message line. When
+  // unset, the reason shows centred on the window's bottom row until the
+  // next key.
+  std::function<void(const std::string&)> on_refused;
+
   const Screen& screen() const { return screen_; }
   Ui& ui() { return ui_; }
   int top_row() const { return top_; }
@@ -236,6 +249,8 @@ class Window {
   Outcome edit_block(int field);
   Outcome moved(int field, int key);
   void restore_cursor();
+  void refused(const std::string& reason);
+  void clear_refusal();
   void placed_of(const Element& e, const Element* group);
 
   Ui& ui_;                        // the program run's display
@@ -255,6 +270,8 @@ class Window {
   bool alerted_end_ = false;      // the last ACCEPT ended on an alerted key
   bool cursor_fixed_ = false;     // SETCURSOR(row, col) was given
   int cursor_row_ = 1, cursor_col_ = 1;  // its screen position
+  std::vector<Cell> under_refusal_;  // the cells a refusal shown on the
+  int refusal_row_ = 0, refusal_col_ = 0;  // bottom row covers, and where
 };
 
 }  // namespace brax

@@ -5,19 +5,21 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "record/catalogue.h"
 #include "record/keycode.h"
+#include "record/shared_dir.h"
 #include "record/sorter.h"
 #include "tools/csv.h"
 #include "tools/fieldtext.h"
@@ -28,7 +30,22 @@ namespace {
 
 bool single_record_file(const FileDef& d) { return &d == &SET::DEF || &d == &INV::DEF; }
 
+// Fields left out of an export unless asked for: the PELVORAN password.
+bool secret_field(const FieldDef* fd) { return fd == &SET::STRING; }
+
+// "1 record", "2 records".
+std::string count_of(uint64_t n, const std::string& thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 std::string key_label(const FileDef& d, const KeyDef& k) { return std::string(d.prefix) + ":" + k.name; }
+
+// The last error, and for a file the user may not write, which file and
+// what to change.
+std::string error_and_detail(const Store& store) {
+  const std::string& d = store.error_detail();
+  return d.empty() ? store.error() : store.error() + "\n" + d;
+}
 
 // Opens the file for this station alone, creating it when missing and
 // rebuilding keys that need it.
@@ -39,14 +56,14 @@ int open_alone(Store& store, File& f, bool create, std::string& msg) {
   store.lockwait(-1);
   if (s == kFileNotFound && create) {
     if (!f.create().ok()) {
-      msg += "cannot create " + name + ": " + store.error() + "\n";
+      msg += "cannot create " + name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     s = f.open();
   }
   if (s == kKeysMustBeRebuilt) {
     if (!f.build().ok()) {
-      msg += "cannot rebuild the keys of " + name + ": " + store.error() + "\n";
+      msg += "cannot rebuild the keys of " + name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     s = kOk;
@@ -56,7 +73,7 @@ int open_alone(Store& store, File& f, bool create, std::string& msg) {
     return 1;
   }
   if (!s.ok()) {
-    msg += "cannot open " + name + ": " + store.error() + "\n";
+    msg += "cannot open " + name + ": " + error_and_detail(store) + "\n";
     return 1;
   }
   return 0;
@@ -71,7 +88,7 @@ int open_shared(Store& store, File& f, std::string& msg) {
   else if (s == kFileNotFound)
     msg += name + " does not exist in " + store.dir() + "\n";
   else
-    msg += "cannot open " + name + ": " + store.error() + "\n";
+    msg += "cannot open " + name + ": " + error_and_detail(store) + "\n";
   return 1;
 }
 
@@ -101,7 +118,8 @@ class WorkDir {
     std::string tmpl = (data_dir.empty() ? std::string(".") : data_dir) + "/.braxdata-XXXXXX";
     if (!::mkdtemp(tmpl.data())) return false;
     path_ = tmpl;
-    lock_fd_ = ::open((path_ + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    adopt_group(path_, data_dir.empty() ? "." : data_dir);  // what is made here is the shop's group's
+    lock_fd_ = open_station_file(path_ + "/lock", O_RDWR);
     return lock_fd_ >= 0 && ::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0;
   }
   const std::string& path() const { return path_; }
@@ -110,6 +128,33 @@ class WorkDir {
   std::string path_;
   int lock_fd_ = -1;
 };
+
+// Copies file `from` to a new file `to` made as the shop's files are made
+// (see record/shared_dir.h). false with errno set when that fails.
+bool copy_for_group(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = open_station_file(to, O_WRONLY | O_TRUNC);
+  bool ok = out >= 0;
+  std::vector<char> buf(size_t(1) << 20);
+  for (ssize_t n; ok && (n = ::read(in, buf.data(), buf.size())) != 0;) {
+    if (n < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, buf.data() + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      done += w > 0 ? w : 0;
+    }
+  }
+  const int e = errno;
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  if (!ok) errno = e;
+  return ok;
+}
 
 // Removes work directories left by runs that died (their lock is free).
 void sweep_work_dirs(const std::string& data_dir) {
@@ -221,6 +266,7 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
       return -1;
     }
     r.clear();
+    set_import_defaults(def, r);
     for (size_t i = 0; i < cols.size(); ++i) {
       if (!cols[i].field) {
         if (!cp437_text(row[i], memo_text, err)) {
@@ -262,10 +308,18 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
     if (int rc = open_alone(store, f, true, msg)) return rc;
     f.rec = rows[0];
     const Status got = f.get(1);
-    f.rec = rows[0];
+    Record want = rows[0];
+    // An export leaves the password out unless asked; importing it back
+    // must not blank the password the shop has.
+    const bool has_password =
+        std::any_of(cols.begin(), cols.end(), [](const Column& c) { return c.field && secret_field(c.field); });
+    if (got.ok() && !has_password)
+      for (const FieldDef* fd : def.fields)
+        if (secret_field(fd)) want.set_text(*fd, f.rec.text(*fd));
+    f.rec = want;
     const Status s = got.ok() ? f.put() : f.add();
     if (!s.ok()) {
-      msg += std::string("cannot write ") + def.file_name + ": " + store.error() + "\n";
+      msg += std::string("cannot write ") + def.file_name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     msg += "1 record written to " + std::string(def.file_name) + "\n";
@@ -296,7 +350,7 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
   const bool in_place = exists && !replace;
   File& f = in_place ? old : fresh;
   auto cannot_write = [&](Store& st) {
-    msg += "cannot write " + name + ": " + st.error() + "\n";
+    msg += "cannot write " + name + ": " + error_and_detail(st) + "\n";
     return 1;
   };
   if (!in_place) {
@@ -345,7 +399,7 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
   }
   if (!cs.ok()) return cannot_write(fst);
   if (in_place) {
-    msg += std::to_string(n) + " records added to " + name + "\n";
+    msg += count_of(n, "record") + " added to " + name + "\n";
     return 0;
   }
 
@@ -378,21 +432,27 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
     ::fsync(dfd);
     ::close(dfd);
   }
-  msg += std::to_string(n) + (replace ? " records now in " : " records added to ") + name + "\n";
+  if (replace && n == 0)
+    msg += name + " is now empty: the CSV has no rows\n";
+  else
+    msg += count_of(n, "record") + (replace ? " now in " : " added to ") + name + "\n";
   return 0;
 }
 
-int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg) {
-  return export_csv(store, def, key_name, "",
-                    [&out](std::string_view text) {
-                      out.append(text);
-                      return true;
-                    },
-                    msg);
+namespace {
+// Why a record read from disk cannot be exported as it stands: its first
+// field that holds no value of its type, "" when every field is sound.
+std::string record_problem(const FileDef& def, std::span<const uint8_t> rec) {
+  for (const FieldDef* fd : def.fields) {
+    const std::string why = field_encoding_problem(*fd, rec);
+    if (!why.empty()) return std::string(def.prefix) + ":" + fd->name + " " + why;
+  }
+  return "";
 }
+}  // namespace
 
-int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string_view columns,
-               const std::function<bool(std::string_view)>& write, std::string& msg) {
+int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg,
+               bool with_password, std::string_view columns) {
   int key = -1;
   if (!key_name.empty()) {
     key = def.find_key(key_name);
@@ -411,7 +471,7 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
   bool with_memo = def.memo_size > 0;
   if (columns.empty()) {
     for (const FieldDef* fd : def.fields)
-      if (fd->type != FieldType::Group) cols.push_back(fd);
+      if (fd->type != FieldType::Group && (with_password || !secret_field(fd))) cols.push_back(fd);
   } else {
     with_memo = false;
     for (size_t at = 0; at <= columns.size();) {
@@ -424,14 +484,13 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
         continue;
       }
       const FieldDef* fd = def.find_field(name);
-      if (!fd || fd->type == FieldType::Group) {
-        msg += std::string(def.prefix) + " has no field " + name + "\n";
+      if (!fd || fd->type == FieldType::Group || (!with_password && secret_field(fd))) {
+        msg += std::string(def.prefix) + " has no field " + name + " to export\n";
         return 2;
       }
       cols.push_back(fd);
     }
   }
-  std::string out;
   for (size_t i = 0; i < cols.size(); ++i) {
     if (i) out.push_back(',');
     out += cols[i]->name;
@@ -456,61 +515,68 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
     }
     to.push_back('\n');
   };
-  constexpr size_t kFlushAt = size_t(1) << 20;
-  bool written = true;  // false once `write` failed
+  // The first record that cannot be exported as it stands, and why.
+  uint32_t bad_pos = 0;
+  std::string bad_why;
   Status s;
   if (key < 0) {
-    s = f.scan([&](uint32_t, std::span<const uint8_t> rec, const std::string& memo) {
-      emit(out, field, rec, memo);
-      if (out.size() >= kFlushAt) {
-        written = write(out);
-        out.clear();
+    s = f.scan([&](uint32_t pos, std::span<const uint8_t> rec, const std::string& memo) {
+      if (std::string why = record_problem(def, rec); !why.empty()) {
+        bad_pos = pos, bad_why = why;
+        return false;
       }
-      return written;
+      emit(out, field, rec, memo);
+      return true;
     });
+    if (s == kInvalidDataFile && f.damaged_pos()) bad_pos = f.damaged_pos(), bad_why = "cannot be read";
   } else {
-    // In the key's order, straight from the mapped file: blocks of rows
-    // written out in turn, each pair formatted by two threads at once.
-    std::vector<uint32_t> order;
-    s = f.key_order(*def.keys[size_t(key)], order);
-    if (s.ok())
-      s = f.with_records([&](const File::RecordSource& src) -> Status {
-        std::atomic<bool> bad{false};
-        auto part = [&](size_t from, size_t to, std::string& text) {
-          std::string scratch;
-          std::vector<uint8_t> rec(def.record_length);
-          for (size_t i = from; i < to; ++i) {
-            if (i + 6 < to) src.prefetch(order[i + 6]);
-            const std::span<const uint8_t> r = src.get(order[i], rec.data());
-            if (r.empty()) {
-              bad = true;  // a key entry without its record
-              return;
-            }
-            emit(text, scratch, r, with_memo ? src.memo(order[i]) : std::string());
+    // In the key's order, straight from the mapped file, written by two
+    // threads each taking half of the rows. The key order and the records
+    // are read under one lock, so they are one state of the file.
+    std::mutex bad_mu;
+    s = f.with_records(*def.keys[size_t(key)], [&](const File::RecordSource& src) -> Status {
+      const std::vector<uint32_t>& order = src.order();
+      Status missing = kOk;
+      auto part = [&](size_t from, size_t to, std::string& text) {
+        std::string scratch;
+        std::vector<uint8_t> rec(def.record_length);
+        text.reserve((to - from) * (formats.size() * 3 + 16));
+        for (size_t i = from; i < to; ++i) {
+          if (i + 6 < to) src.prefetch(order[i + 6]);
+          const std::span<const uint8_t> r = src.get(order[i], rec.data());
+          std::string why = r.empty() ? "cannot be read" : record_problem(def, r);
+          if (!why.empty()) {
+            std::lock_guard<std::mutex> g(bad_mu);
+            if (!bad_pos || order[i] < bad_pos) bad_pos = order[i], bad_why = why;
+            missing = kInvalidDataFile;
+            return;
           }
-        };
-        constexpr size_t kBlock = 8192;  // rows per block
-        std::string second;
-        for (size_t at = 0; at < order.size() && written && !bad; at += 2 * kBlock) {
-          const size_t mid = std::min(order.size(), at + kBlock), end = std::min(order.size(), at + 2 * kBlock);
-          second.clear();
-          std::thread helper;
-          if (mid < end) helper = std::thread(part, mid, end, std::ref(second));
-          part(at, mid, out);
-          if (helper.joinable()) helper.join();
-          written = write(out) && write(second);
-          out.clear();
+          emit(text, scratch, r, with_memo ? src.memo(order[i]) : std::string());
         }
-        return bad ? Status(kKeysMustBeRebuilt) : Status(kOk);
-      });
+      };
+      const size_t half = order.size() / 2;
+      std::string second;
+      std::thread helper(part, half, order.size(), std::ref(second));
+      part(0, half, out);
+      helper.join();
+      out += second;
+      return missing;
+    });
   }
-  if (s.ok() && written && !out.empty()) written = write(out);
-  if (!written) {
-    msg += "cannot write the export: " + std::string(std::strerror(errno)) + "\n";
+  if (bad_pos) {
+    msg += std::string("cannot export ") + def.file_name + ": the record at position " + std::to_string(bad_pos) +
+           (bad_why == "cannot be read" ? " " : ": ") + bad_why + "\n";
+    msg += bad_why == "cannot be read"
+               ? "run 'braxdata rebuild " + std::string(def.file_name) +
+                     "': it sets unreadable records aside and keeps every other\n"
+               : std::string("correct the field in the program, or run 'braxdata check ") + def.file_name +
+                     "' to list every such record\n";
+    out.clear();
     return 1;
   }
   if (!s.ok()) {
     msg += std::string("cannot read ") + def.file_name + ": " + error_text(s.code()) + "\n";
+    out.clear();
     return 1;
   }
   return 0;
@@ -522,12 +588,13 @@ int check_file(Store& store, const FileDef& def, std::string& msg) {
   std::vector<std::string> problems;
   const Status s = f.check(problems);
   if (s.ok() && problems.empty()) {
-    msg += std::string(def.file_name) + ": " + std::to_string(f.records()) + " records, all keys agree\n";
+    msg += std::string(def.file_name) + ": " + count_of(f.records(), "record") + ", all keys agree\n";
     return 0;
   }
   msg += std::string(def.file_name) + " is damaged:\n";
   for (const std::string& p : problems) msg += "  " + p + "\n";
-  msg += "run 'braxdata rebuild " + std::string(def.file_name) + "' to rebuild its keys\n";
+  msg += "run 'braxdata rebuild " + std::string(def.file_name) +
+         "' to rebuild its keys (it keeps every readable record and sets unreadable ones aside)\n";
   return 1;
 }
 
@@ -541,14 +608,18 @@ int rebuild_file(Store& store, const FileDef& def, std::string& msg) {
     return 1;
   }
   if (!s.ok() && s != kKeysMustBeRebuilt) {
-    msg += std::string("cannot open ") + def.file_name + ": " + store.error() + "\n";
+    msg += std::string("cannot open ") + def.file_name + ": " + error_and_detail(store) + "\n";
     return 1;
   }
   if (!f.build().ok()) {
-    msg += std::string("cannot rebuild ") + def.file_name + ": " + store.error() + "\n";
+    msg += std::string("cannot rebuild ") + def.file_name + ": " + error_and_detail(store) + "\n";
     return 1;
   }
-  msg += std::string(def.file_name) + ": keys rebuilt over " + std::to_string(f.records()) + " records\n";
+  msg += std::string(def.file_name) + ": keys rebuilt over " + count_of(f.records(), "record") + "\n";
+  if (f.set_aside() > 0)
+    msg += std::to_string(f.set_aside()) + " unreadable record" + (f.set_aside() == 1 ? "" : "s") +
+           " (or memos) set aside in " + f.set_aside_path() +
+           ", their bytes kept by record position; every readable record was kept\n";
   return 0;
 }
 
@@ -635,7 +706,7 @@ int backup_dir(Store& store, const std::string& dest, std::string& msg) {
     Status s = f->share();
     store.lockwait(-1);
     if (!s.ok() && s != kKeysMustBeRebuilt) {
-      msg += std::string("cannot open ") + def->file_name + ": " + store.error() + "\n";
+      msg += std::string("cannot open ") + def->file_name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     files.push_back(std::move(f));
@@ -647,13 +718,13 @@ int backup_dir(Store& store, const std::string& dest, std::string& msg) {
   const auto frozen_at = std::chrono::steady_clock::now();
   for (auto& f : files)
     if (!f->freeze().ok()) {
-      msg += std::string("cannot lock ") + f->def().file_name + ": " + store.error() + "\n";
+      msg += std::string("cannot lock ") + f->def().file_name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
   for (auto& f : files) {
     bool keys = false;
     if (!f->copy_to(work.path(), keys).ok()) {
-      msg += std::string("cannot copy ") + f->def().file_name + " to " + dest + ": " + store.error() + "\n";
+      msg += std::string("cannot copy ") + f->def().file_name + " to " + dest + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     if (!keys) msg += std::string("note: the keys of ") + f->def().file_name + " must be rebuilt; copied without them\n";
@@ -729,9 +800,8 @@ int restore_dir(Store& store, const std::string& src, std::string& msg) {
     for (const char* ext : {".DAT", ".KEY", ".MEM"}) {
       const fs::path from = fs::path(src) / (stem_of(*def) + ext);
       if (!fs::exists(from, ec)) continue;
-      fs::copy_file(from, fs::path(work.path()) / from.filename(), fs::copy_options::overwrite_existing, ec);
-      if (ec) {
-        msg += "cannot copy " + from.string() + ": " + ec.message() + ". Nothing was restored\n";
+      if (!copy_for_group(from.string(), (fs::path(work.path()) / from.filename()).string())) {
+        msg += "cannot copy " + from.string() + ": " + std::strerror(errno) + ". Nothing was restored\n";
         return 1;
       }
     }

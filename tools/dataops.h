@@ -24,14 +24,14 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& csv, bool replace,
 int import_csv(Store& store, const FileDef& def, std::string_view csv, bool replace, std::string& msg);
 
 // Every record as CSV, in record-position order (key_name empty) or in the
-// order of the named key ("BY_DATE" or "PAY:BY_DATE").
-// `write` takes the CSV a piece at a time (false: it could not, errno says
-// why), so memory stays flat in the number of records.
-int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg);
+// order of the named key ("BY_DATE" or "PAY:BY_DATE"). The PELVORAN password
+// (SET:STRING) is left out unless `with_password`. A record that cannot be
+// read, or holds a field that is no value of its type, refuses the export
+// naming its position (nothing is written to `out`).
 // `columns` names the fields to write, comma separated, in that order
 // (empty: all, in record order).
-int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string_view columns,
-               const std::function<bool(std::string_view)>& write, std::string& msg);
+int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg,
+               bool with_password = false, std::string_view columns = {});
 
 // Verifies keys and structure; lists what is wrong in `msg`.
 int check_file(Store& store, const FileDef& def, std::string& msg);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "record/catalogue.h"
+#include "record/format.h"
 #include "record/test_util.h"
+#include "tools/fieldtext.h"
 
 namespace brax {
 namespace {
@@ -23,6 +27,12 @@ void randomize(Record& r, std::mt19937& rng) {
   for (const FieldDef* f : r.def().fields) {
     switch (f->type) {
       case FieldType::String: {
+        if (const FixedSet* set = fixed_set(*f)) {  // a flag: one of its values
+          const size_t n = std::strlen(set->values);
+          const uint32_t k = pick(uint32_t(n) + (*set->empty_is ? 0 : 1));
+          r.set_text(*f, k < n ? std::string(1, set->values[k]) : std::string());
+          break;
+        }
         std::string s;
         const uint32_t len = pick(f->width + 1);
         for (uint32_t i = 0; i < len; ++i) {
@@ -88,7 +98,8 @@ TEST(DataTool, EveryFileRoundTripsThroughCsv) {
       }
     }
     std::string csv, msg;
-    ASSERT_EQ(export_csv(sa, *def, "", csv, msg), 0) << msg;
+    // Everything, the PELVORAN password included.
+    ASSERT_EQ(export_csv(sa, *def, "", csv, msg, true), 0) << msg;
     ASSERT_EQ(import_csv(sb, *def, csv, true, msg), 0) << msg;
     std::vector<std::string> ma, mb;
     const auto ra = all_records(sa, *def, &ma), rb = all_records(sb, *def, &mb);
@@ -96,7 +107,7 @@ TEST(DataTool, EveryFileRoundTripsThroughCsv) {
     for (size_t i = 0; i < ra.size(); ++i) ASSERT_TRUE(ra[i] == rb[i]) << "record " << i + 1 << " differs";
     EXPECT_EQ(ma, mb);
     std::string again;
-    ASSERT_EQ(export_csv(sb, *def, "", again, msg), 0) << msg;
+    ASSERT_EQ(export_csv(sb, *def, "", again, msg, true), 0) << msg;
     EXPECT_TRUE(csv == again) << "the second export differs";
     EXPECT_EQ(check_file(sb, *def, msg), 0) << msg;
   }
@@ -158,9 +169,11 @@ TEST(DataTool, ABadRowRefusesTheWholeImport) {
   const Case cases[] = {
       {"X,Y,2026-02-30,1,2,Y", "line 3001, column DATE: not a date"},
       {"X,Y,2026-02-03,1.234,2,Y", "line 3001, column CASH: more than 2 decimal places"},
-      {"X,Y,2026-02-03,100000.00,2,Y", "line 3001, column CASH: out of range"},
+      {"X,Y,2026-02-03,100000.00,2,Y", "line 3001, column CASH: too large (at most 99999.99)"},
+      {"X,Y,2026-02-03,-100000.00,2,Y", "line 3001, column CASH: too small (at least -99999.99)"},
       {"X,Y,2026-02-03,twelve,2,Y", "line 3001, column CASH: not a number"},
-      {"X,Y,2026-02-03,1,2,YES", "line 3001, column DEPOSITED: longer than 1 characters"},
+      {"X,Y,2026-02-03,1,2,YES", "line 3001, column DEPOSITED: must be Y (deposited) or N"},
+      {"X,Y,2026-02-03,1,2,Q", "line 3001, column DEPOSITED: must be Y (deposited) or N"},
       {"X\xE2\x82\xAC,Y,2026-02-03,1,2,Y", "line 3001, column CUSTOMER: a character code page 437 cannot hold (U+20AC)"},
       {"X,Y,2026-02-03,1,2", "line 3001: 5 fields, the header names 6"},
       {"\"X,Y,2026-02-03,1,2,Y", "a quoted field is never closed"},
@@ -180,6 +193,50 @@ TEST(DataTool, ABadRowRefusesTheWholeImport) {
     EXPECT_EQ(import_csv(s, PAY::DEF, replace_line(payments_csv(5000), 3001, c.row), true, msg), 1);
     EXPECT_EQ(all_records(s, PAY::DEF), before);
     EXPECT_EQ(check_file(s, PAY::DEF, msg), 0) << msg;
+  }
+}
+
+// Fields whose values are a fixed set: either case is taken and stored
+// upper-case, anything else refused with its line and column; a payment
+// without a deposit status waits for the next deposit.
+TEST(DataTool, FixedSetValuesAreCheckedOnImport) {
+  struct Case {
+    const FileDef* def;
+    std::string csv;
+    const FieldDef* field;
+    std::string stored;  // the value stored, when the import is taken
+    std::string refused;  // else in the message
+  };
+  const Case cases[] = {
+      {&PAY::DEF, "CUSTOMER,DEPOSITED\nA,n\n", &PAY::DEPOSITED, "N", ""},
+      {&PAY::DEF, "CUSTOMER,DEPOSITED\nA,y\n", &PAY::DEPOSITED, "Y", ""},
+      {&PAY::DEF, "CUSTOMER,DEPOSITED\nA,\n", &PAY::DEPOSITED, "N", ""},
+      {&PAY::DEF, "CUSTOMER,CASH\nA,1.00\n", &PAY::DEPOSITED, "N", ""},
+      {&PAY::DEF, "CUSTOMER,DEPOSITED\nA,Y\nB,Q\n", nullptr, "", "line 3, column DEPOSITED: must be Y (deposited) or N"},
+      {&PAY::DEF, "CUSTOMER,DEPOSITED\nA,no\n", nullptr, "", "line 2, column DEPOSITED: must be Y"},
+      {&PAR::DEF, "PARTNO,TAXABLE\nP1,y\n", &PAR::TAXABLE, "Y", ""},
+      {&PAR::DEF, "PARTNO,TAXABLE\nP1,\n", &PAR::TAXABLE, "", ""},
+      {&PAR::DEF, "PARTNO,TAXABLE\nP1,X\n", nullptr, "", "line 2, column TAXABLE: must be Y or N, or empty"},
+      {&SET::DEF, "COMPANY,NUMBER_LABEL\nS,3\n", &SET::NUMBER_LABEL, "3", ""},
+      {&SET::DEF, "COMPANY,NUMBER_LABEL\nS,7\n", nullptr, "", "column NUMBER_LABEL: must be a digit 1 to 5"},
+      {&SET::DEF, "COMPANY,TAX_LABOR\nS,n\n", &SET::TAX_LABOR, "N", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.csv);
+    TempDir d;
+    Store s = test_store(d.path());
+    std::string msg;
+    if (c.field == nullptr) {
+      EXPECT_EQ(import_csv(s, *c.def, c.csv, false, msg), 1);
+      EXPECT_NE(msg.find(c.refused), std::string::npos) << msg;
+      continue;
+    }
+    ASSERT_EQ(import_csv(s, *c.def, c.csv, false, msg), 0) << msg;
+    const auto recs = all_records(s, *c.def);
+    ASSERT_EQ(recs.size(), 1u);
+    Record r(*c.def);
+    std::copy(recs[0].begin(), recs[0].end(), r.bytes().begin());
+    EXPECT_EQ(r.text(*c.field), c.stored);
   }
 }
 
@@ -277,6 +334,85 @@ TEST(DataTool, DemoShopPassesCheckAndOpensInEveryProgram) {
   // A second demo into the same place is refused rather than mixed in.
   msg.clear();
   EXPECT_EQ(make_demo_shop(shop, "", msg), 1);
+}
+
+// ---- Damaged files -----------------------------------------------------------
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void spill(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// One damaged slot: export names it and points to rebuild; rebuild keeps the
+// other 47 and sets the one aside; export then works.
+TEST(DataTool, RebuildSalvagesWhatExportCannotRead) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg, out;
+  ASSERT_EQ(import_csv(s, PAY::DEF, payments_csv(48), false, msg), 0) << msg;
+  const size_t slot = fmt::kSlotOverhead + PAY::DEF.record_length;
+  std::string dat = slurp(d.file("PAYMENTS.DAT"));
+  dat[fmt::kDataHeaderSize + 16 * slot] = '?';
+  spill(d.file("PAYMENTS.DAT"), dat);
+  for (const char* key : {"", "BY_DATE"}) {
+    msg.clear();
+    EXPECT_EQ(export_csv(s, PAY::DEF, key, out, msg), 1);
+    EXPECT_NE(msg.find("the record at position 17 cannot be read"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("braxdata rebuild PAYMENTS.DAT"), std::string::npos) << msg;
+    EXPECT_EQ(out, "");
+  }
+  msg.clear();
+  EXPECT_EQ(check_file(s, PAY::DEF, msg), 1);
+  EXPECT_NE(msg.find("record 17: unreadable slot"), std::string::npos) << msg;
+  msg.clear();
+  ASSERT_EQ(rebuild_file(s, PAY::DEF, msg), 0) << msg;
+  EXPECT_NE(msg.find("keys rebuilt over 47 records"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("1 unreadable record (or memos) set aside in " + d.file("PAYMENTS.BAD")), std::string::npos)
+      << msg;
+  EXPECT_EQ(export_csv(s, PAY::DEF, "", out, msg), 0) << msg;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 48);  // header and 47 records
+  EXPECT_EQ(check_file(s, PAY::DEF, msg), 0) << msg;
+}
+
+TEST(DataTool, AFieldThatIsNoValueOfItsTypeRefusesTheExport) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg, out;
+  ASSERT_EQ(import_csv(s, PAY::DEF, payments_csv(5), false, msg), 0) << msg;
+  const size_t slot = fmt::kSlotOverhead + PAY::DEF.record_length;
+  std::string dat = slurp(d.file("PAYMENTS.DAT"));
+  dat[fmt::kDataHeaderSize + 2 * slot + fmt::kSlotOverhead + PAY::CASH.offset + 3] = char(0x5C);
+  spill(d.file("PAYMENTS.DAT"), dat);
+  for (const char* key : {"", "BY_CUSTOMER"}) {
+    msg.clear();
+    EXPECT_EQ(export_csv(s, PAY::DEF, key, out, msg), 1);
+    EXPECT_NE(msg.find("the record at position 3: PAY:CASH is not a packed decimal"), std::string::npos) << msg;
+  }
+  msg.clear();
+  EXPECT_EQ(check_file(s, PAY::DEF, msg), 1);
+  EXPECT_NE(msg.find("record 3: PAY:CASH is not a packed decimal"), std::string::npos) << msg;
+}
+
+TEST(DataTool, TheSetupExportLeavesThePasswordOutUnlessAsked) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg, out;
+  ASSERT_EQ(import_csv(s, SET::DEF, "COMPANY,STRING\nRADIO DOCTOR,SECRET\n", false, msg), 0) << msg;
+  ASSERT_EQ(export_csv(s, SET::DEF, "", out, msg), 0) << msg;
+  EXPECT_EQ(out.find("SECRET"), std::string::npos) << out;
+  EXPECT_EQ(out.find(",STRING,"), std::string::npos) << out;
+  EXPECT_NE(out.find("RADIO DOCTOR"), std::string::npos);
+  // Brought back in, it keeps the password the file has.
+  std::string changed = out;
+  changed.replace(changed.find("RADIO DOCTOR"), 12, "TV DOCTOR");
+  ASSERT_EQ(import_csv(s, SET::DEF, changed, false, msg), 0) << msg;
+  std::string full;
+  ASSERT_EQ(export_csv(s, SET::DEF, "", full, msg, true), 0) << msg;
+  EXPECT_NE(full.find(",SECRET,"), std::string::npos) << full;
+  EXPECT_NE(full.find("TV DOCTOR"), std::string::npos) << full;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "record/catalogue.h"
 #include "screen/cell.h"
 #include "tools/csv.h"
 
@@ -40,6 +41,51 @@ std::string_view trim_right(std::string_view s) {
 }
 
 const int32_t kLastDay = *day_number(2099, 12, 31);
+
+// The fields whose values are a fixed set of single characters; an empty
+// value is allowed (a flag not set) except where `empty_is` stands in.
+constexpr const char* kYesNo = "YN";
+constexpr const char* kYesNoWords = "Y or N";
+const FixedSet kFixedSets[] = {
+    {&PAY::DEPOSITED, kYesNo, "Y (deposited) or N (waiting for the next deposit)", "N"},
+    {&SET::PRINT_ADV, "0123456789", "a digit 0 to 9"},
+    {&SET::NESDA_ADV, "0123456789", "a digit 0 to 9"},
+    {&SET::NUMBER_LABEL, "12345", "a digit 1 to 5"},
+    {&SET::TAX_LABOR, kYesNo, kYesNoWords},
+    {&SET::TAX_OTHER, kYesNo, kYesNoWords},
+    {&SET::TAX_FREIGHT, kYesNo, kYesNoWords},
+    {&SET::TAX_SCALL, kYesNo, kYesNoWords},
+    {&SET::TAX_PUDEL, kYesNo, kYesNoWords},
+    {&SET::TAX_SAFE, kYesNo, kYesNoWords},
+    {&SET::SAFETYCERT, kYesNo, kYesNoWords},
+    {&SET::PRINT_PRICE, kYesNo, kYesNoWords},
+    {&SET::PRINT_INV_NO, kYesNo, kYesNoWords},
+    {&NAR::ESTIMATE_YN, kYesNo, kYesNoWords},
+    {&NAR::PAID, kYesNo, kYesNoWords},
+    {&NAR::PRINT_INV_NO, kYesNo, kYesNoWords},
+    {&NAR::SERV_CALL, kYesNo, kYesNoWords},
+    {&NAR::PAID_, kYesNo, kYesNoWords},
+    {&NAR::TAX_1, kYesNo, kYesNoWords},
+    {&NAR::TAX_2, kYesNo, kYesNoWords},
+    {&NAR::TAX_3, kYesNo, kYesNoWords},
+    {&NAR::TAX_4, kYesNo, kYesNoWords},
+    {&NAR::TAX_5, kYesNo, kYesNoWords},
+    {&NAR::TAX_6, kYesNo, kYesNoWords},
+    {&NAR::TAX_7, kYesNo, kYesNoWords},
+    {&NAR::TAX_8, kYesNo, kYesNoWords},
+    {&NAR::TAX_9, kYesNo, kYesNoWords},
+    {&NAR::TAX_FREIGHT, kYesNo, kYesNoWords},
+    {&NAR::TAX_LABOR, kYesNo, kYesNoWords},
+    {&NAR::TAX_OTHER, kYesNo, kYesNoWords},
+    {&NAR::TAX_PUDEL, kYesNo, kYesNoWords},
+    {&NAR::TAX_SAFE, kYesNo, kYesNoWords},
+    {&NAR::TAX_SCALL, kYesNo, kYesNoWords},
+    {&NAR::TRANSMITTER, kYesNo, kYesNoWords},
+    {&VEN::VENDOR_YN, kYesNo, kYesNoWords},
+    {&PAR::TAXABLE, kYesNo, kYesNoWords},
+};
+
+
 
 void append_decimal(std::string& out, int64_t units, int places) {
   char buf[32];
@@ -86,11 +132,18 @@ bool parse_decimal(std::string_view s, int places, int64_t& units, std::string& 
   int64_t v = 0;
   for (char c : whole) v = v * 10 + (c - '0');
   for (int i = 0; i < places; ++i) {
-    if (v > INT64_MAX / 10) return error = "out of range", false;
+    if (v > INT64_MAX / 10) return error = "too large", false;
     v = v * 10 + (i < int(frac.size()) ? frac[size_t(i)] - '0' : 0);
   }
   units = neg ? -v : v;
   return true;
+}
+
+// The reason a number does not fit: "too large (at most 99999.99)".
+std::string out_of_range(int64_t v, int64_t limit, int places) {
+  std::string shown;
+  append_decimal(shown, limit, places);
+  return v < 0 ? "too small (at least " + shown + ")" : "too large (at most " + shown + ")";
 }
 
 }  // namespace
@@ -271,10 +324,36 @@ void append_field_text(std::string& out, const FieldDef& f, const Record& r) {
   append_field_text(out, FieldFormat(f), r.bytes());
 }
 
+const FixedSet* fixed_set(const FieldDef& f) {
+  for (const FixedSet& s : kFixedSets)
+    if (s.field == &f) return &s;
+  return nullptr;
+}
+
+void set_import_defaults(const FileDef& def, Record& r) {
+  for (const FixedSet& s : kFixedSets)
+    if (*s.empty_is)
+      for (const FieldDef* f : def.fields)
+        if (f == s.field) r.set_text(*f, s.empty_is);
+}
+
 std::string set_field_text(const FieldDef& f, std::string_view text, Record& r) {
   std::string err;
   switch (f.type) {
     case FieldType::String: {
+      if (const FixedSet* set = fixed_set(f)) {
+        std::string_view v = trim_right(text);
+        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+        if (v.empty()) {
+          r.set_text(f, set->empty_is);
+          return "";
+        }
+        const char c = v.size() == 1 && v[0] >= 'a' && v[0] <= 'z' ? char(v[0] - 32) : v[0];
+        if (v.size() != 1 || std::strchr(set->values, c) == nullptr)
+          return std::string("must be ") + set->words + (*set->empty_is ? "" : ", or empty");
+        r.set_text(f, std::string(1, c));
+        return "";
+      }
       std::string t;
       if (!cp437_text(text, t, err)) return err;
       if (trim_right(t).size() > f.width)
@@ -297,14 +376,21 @@ std::string set_field_text(const FieldDef& f, std::string_view text, Record& r) 
       }
       int64_t v;
       if (!parse_decimal(text, pic->places, v, err)) return err;
-      if (!r.set_number(f, v)) return "out of range for the picture " + std::string(f.picture);
+      if (!r.set_number(f, v)) {
+        // The largest magnitude the picture's width holds.
+        int64_t most = 0;
+        for (int64_t m = 9; m < INT64_MAX / 10 && format_numeric(*pic, v < 0 ? -m : m); m = m * 10 + 9) most = m;
+        return out_of_range(v, v < 0 ? -most : most, pic->places);
+      }
       return "";
     }
     case FieldType::Decimal: {
       int64_t v = 0;
       if (!text.empty() && !parse_decimal(text, f.places, v, err)) return err;
-      if (!r.set_number(f, v))
-        return "out of range for DECIMAL(" + std::to_string(f.digits) + "," + std::to_string(f.places) + ")";
+      if (!r.set_number(f, v)) {
+        const int64_t most = decimal_limit(f.digits);
+        return out_of_range(v, v < 0 ? -most : most, f.places);
+      }
       return "";
     }
     case FieldType::Long: {

@@ -35,6 +35,24 @@ void append_field_text(std::string& out, const FieldDef& f, const Record& r);
 void append_csv_field(std::string& out, const FieldFormat& f, std::span<const uint8_t> rec);
 
 // Sets field `f` of `r` from CSV text. Returns "" or the reason it cannot.
+// Fields whose values are a fixed set (the Y/N flags, the setup's digit
+// choices) take a value of the set in either case and store it upper-case;
+// anything else is refused ("must be Y or N").
 std::string set_field_text(const FieldDef& f, std::string_view text, Record& r);
+
+// A field whose values are a fixed set of single characters.
+struct FixedSet {
+  const FieldDef* field;
+  const char* values;        // the allowed characters, upper-case
+  const char* words;         // for the reason of a refusal
+  const char* empty_is = "";  // what an empty value stores; "" keeps it empty
+};
+// The fixed set of `f`, or nullptr when its values are free.
+const FixedSet* fixed_set(const FieldDef& f);
+
+// The values a record of `def` has before its row's columns are set: a
+// payment imported without its DEPOSITED column (or with it empty) waits
+// for the next deposit ("N"), so it is never left out of every deposit.
+void set_import_defaults(const FileDef& def, Record& r);
 
 }  // namespace brax
