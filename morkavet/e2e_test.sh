@@ -2,7 +2,8 @@
 # End to end: the built morkavet in a real terminal (tmux, 80x25) on a demo
 # shop made by the data tool: a new customer whose zip code is not in the
 # table yet, added through the zip-code list and its form, then both
-# records checked with the data tool's export.
+# records checked with the data tool's export; a master listing and a claim
+# listing printed to TEXT and the file read.
 #   e2e_test.sh <morkavet> <braxdata> <source dir>
 set -euo pipefail
 morkavet=$(realpath "$1")
@@ -66,6 +67,45 @@ wait_for "State :ME"
 key C-j                                 # Ctrl+Enter: write the customer
 wait_for "ZIMMER, NORA"
 wait_for "NEWTOWN              ME 04321"
+key Escape
+wait_for "Customers Sets"
+
+# The listings: the dealers to TEXT from the print menu, then the claims of
+# one brand, chosen in its pick list, to TEXT.
+key End Up Enter                        # Print Reports
+wait_for "PRINT UTILITY DATABASES"
+key Down Enter                          # PRINT DEALERS
+wait_for "SELECT WHICH PORT"
+key End Left Enter                      # TEXT
+wait_for "PRINT UTILITY DATABASES"
+sleep 0.3
+iconv -f CP437 "$work/shop/TEXT" > "$work/dealers.txt"
+grep -q "Listing of Dealers" "$work/dealers.txt" && grep -q "HOME ELECTRONICS" "$work/dealers.txt" \
+  && grep -q "PAGE   1" "$work/dealers.txt" \
+  || { echo "FAILED: the dealer listing:"; cat "$work/dealers.txt"; exit 1; }
+key Down Down Down Down Enter            # PRINT FROM CLAIM DATA
+wait_for "Caution: Prints EVERY Record"
+key Enter                               # Select By Brand(Manuf)
+wait_for "THIS BRAND WILL PRINT:"
+type_text "SORBIC"; key Enter
+wait_for "SELECT BRAND"
+key Enter                               # the first SORBIC claim
+wait_for "THIS BRAND WILL PRINT: SORBIC"
+key Enter                               # print
+wait_for "SELECT WHICH PORT"
+key End Left Enter                      # TEXT
+wait_for "Caution: Prints EVERY Record"
+sleep 0.3
+printf '\033\017\r\n\r' | cmp -n 5 - "$work/shop/TEXT" \
+  || { echo "FAILED: the brand listing does not start in condensed print"; exit 1; }
+[ "$(tail -c 1 "$work/shop/TEXT" | od -An -tx1 | tr -d ' ')" = 12 ] \
+  || { echo "FAILED: the brand listing does not end condensed print"; exit 1; }
+iconv -f CP437 "$work/shop/TEXT" > "$work/brand.txt"
+grep -q "SORBIC" "$work/brand.txt" && grep -q "GRAND TOTAL" "$work/brand.txt" \
+  && ! grep -q "TALVEN" "$work/brand.txt" \
+  || { echo "FAILED: the brand listing:"; cat "$work/brand.txt"; exit 1; }
+key Escape
+wait_for "PRINT UTILITY DATABASES"
 key Escape
 wait_for "Customers Sets"
 key End Enter                           # Quit

@@ -97,10 +97,15 @@ void PRINT_UTILS(Morkavet& p) {
                                    item(14, 14, "QUIT")}));
   const Screen screen{.rows = 16, .cols = 31, .colour = attr(LightGray, Black), .elements = elements};
   run_menu(p.ui, screen, {.choose = [&](int item, Window&) {
-    static const char* const kNames[] = {"PRINT CUSTOMERS", "PRINT DEALERS", "PRINT COMPLAINT CODES",
-                                         "PRINT REPAIR CODES", "PRINT BRANDS", "PRINT FROM CLAIM DATA"};
-    if (item < 1 || item > 6) return MenuNext::Return;
-    NOT_BUILT(p, kNames[item - 1]);
+    switch (item) {
+      case 1: PRT_CUSTOMER(p); break;
+      case 2: PRT_DEALER(p); break;
+      case 3: PRT_CODES(p); break;
+      case 4: PRT_REPCODES(p); break;
+      case 5: PRT_BRAND_DB(p); break;
+      case 6: REPORTS(p); break;
+      default: return MenuNext::Return;  // "QUIT"
+    }
     return MenuNext::Stay;
   }});
 }

@@ -88,4 +88,34 @@ void ADD_PHONE(Morkavet& p);
 void SHOW_TAX(Morkavet& p);
 void UPD_TAX(Morkavet& p);
 
+// ---- Listings of the master files (PRINT_UTILS) --------------------------------
+void PRT_CUSTOMER(Morkavet& p);  // customers by name
+void PRT_DEALER(Morkavet& p);    // dealers by name
+void PRT_CODES(Morkavet& p);     // complaint codes by description
+void PRT_REPCODES(Morkavet& p);  // repair codes by description
+void PRT_BRAND_DB(Morkavet& p);  // brands with the service-center number
+
+// ---- Listings of the claim data ------------------------------------------------
+void REPORTS(Morkavet& p);       // the menu of the claim listings
+// Selection forms: the value typed or picked from a list, then Enter prints.
+void GET_BRAND(Morkavet& p);
+void GET_RPT_DEAL(Morkavet& p);
+void GET_RPT_NAME(Morkavet& p);
+void GETRPT_MODEL(Morkavet& p);
+void GET_SERIAL(Morkavet& p);
+void SETUP_REPT(Morkavet& p);    // the warning before the whole-file listing
+// Pick lists over the claims (selection only), one row per claim.
+void SHOW_BRAND(Morkavet& p);
+void SHOW_MODEL(Morkavet& p);
+void SHOW_SERIAL(Morkavet& p);
+void SHO_REP_NAME(Morkavet& p);
+void SHO_RPT_DEAL(Morkavet& p);
+// The claims of the value in the claim buffer, and all claims.
+void RPT_BRAND(Morkavet& p);
+void RPT_DEALER(Morkavet& p);
+void RPT_NAME(Morkavet& p);
+void RPT_MODEL(Morkavet& p);
+void RPT_SERIAL(Morkavet& p);
+void RPT_CLAIM_NO(Morkavet& p);
+
 }  // namespace brax

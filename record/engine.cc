@@ -685,8 +685,13 @@ Status File::rebuild_keys(bool in_place) {
   if (!aside.empty()) {
     // The set-aside copy is on disk before any slot is given up.
     const std::string bpath = with_ext(data_path(*store_, *def_), ".BAD");
-    const int bfd = open_station_file(bpath, O_WRONLY | O_APPEND | O_NOFOLLOW);  // the group's, like the data
-    if (bfd < 0) return errno_to_err(errno);
+    // The group's like the data file, so the next station's user can add
+    // to it after a later rebuild.
+    const int bfd = open_station_file(bpath, O_WRONLY | O_APPEND | O_NOFOLLOW);
+    if (bfd < 0) {
+      const int e = errno;
+      return denied(errno_to_err(e), bpath, e);
+    }
     struct stat bst;
     Status s = ::fstat(bfd, &bst) == 0 ? Status(kOk) : Status(errno_to_err(errno));
     if (s.ok()) {

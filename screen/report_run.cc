@@ -47,10 +47,12 @@ struct Runner {
   std::optional<Window> progress;
 
   // The abort check after every PRINT: keys typed while printing are
-  // taken; Ctrl+Esc stops the listing, anything else is dropped.
+  // taken; Ctrl+Esc (and Esc where it stops the run) stops the listing,
+  // anything else is dropped. Each key is read once and acted on.
   void check_keys(Report& r) {
     while (!aborted && ui.keyboard()) {
-      if (ui.read_key() == key::CtrlEsc) {
+      const int k = ui.read_key();
+      if (k == key::CtrlEsc || (run.esc_stops && k == key::Esc)) {
         aborted = true;
         r.stop();
       }
@@ -180,6 +182,10 @@ RunEnd run_report(Ui& ui, Globals& g, ReportRun& run) {
   listing.open().ignore();
   if (!rn.aborted) rn.group_headers(listing, 0);
   while (!rn.done && !rn.aborted) {
+    if (run.esc_stops) {
+      rn.check_keys(listing);  // an Esc waiting before the record
+      if (rn.aborted) break;
+    }
     rn.last_printed = f.pointer();
     if (run.detail) run.detail(listing);
     if (rn.aborted) break;
@@ -197,6 +203,11 @@ RunEnd run_report(Ui& ui, Globals& g, ReportRun& run) {
     if (run.closing && !rn.aborted) run.closing(listing);
   }
   listing.close().ignore();
+  if (run.epilogue) {
+    Report epilogue(g, {});
+    epilogue.print(*run.epilogue).ignore();
+    epilogue.close().ignore();
+  }
   if (marked && !g.ReportDevice.empty() && g.ReportDevice.front() == '+') g.ReportDevice.erase(0, 1);
   if (remembered != 0) f.get(remembered).ignore();
   rn.progress.reset();

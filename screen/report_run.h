@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,14 @@ struct ReportRun {
   bool new_page_per_group = false;
   // Prints the closing sections (grand totals) before the listing closes.
   std::function<void(Report&)> closing;
+  // Esc stops the listing as Ctrl+Esc does: a waiting Esc is taken before
+  // each record and by the check after every PRINT (listings whose users
+  // are told that Esc stops them).
+  bool esc_stops = false;
+  // Printed after the listing closed, on every way out of a run that
+  // printed (a printer code that switches back what the title switched
+  // on). None: nothing.
+  std::optional<Section> epilogue;
 };
 
 // How a run ended.

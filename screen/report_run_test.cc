@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "record/catalogue.h"
@@ -49,6 +50,8 @@ struct Shop {
 
   int page_length = 3;        // of the listing
   bool new_page_per_day = false;
+  bool esc_stops = false;
+  std::optional<Section> epilogue;
 
   Shop() {
     create_and_share(PAY);
@@ -97,6 +100,8 @@ struct Shop {
                     .footer = [&](Report& r) { r.print(day_footer).ignore(); }}},
         .new_page_per_group = new_page_per_day,
         .closing = [&](Report& r) { r.print(closing).ignore(); },
+        .esc_stops = esc_stops,
+        .epilogue = epilogue,
     };
     return run_report(ui, g, run);
   }
@@ -178,6 +183,31 @@ TEST(ReportRun, CtrlEscAbortsWithTheFooterAndOtherKeysAreDropped) {
   EXPECT_EQ(s.vt.pending(), 0u);
 }
 
+// A run told that Esc stops it takes a waiting Esc before the next record
+// as Ctrl+Esc; the closing printer code follows the last footer, on the
+// abort path too. Without the parameter Esc is a key like any other.
+TEST(ReportRun, EscStopsARunThatSaysSoAndTheEpilogueFollowsTheFooter) {
+  for (bool esc_stops : {true, false}) {
+    SCOPED_TRACE(esc_stops);
+    Shop s;
+    s.fill();
+    s.esc_stops = esc_stops;
+    s.epilogue = Section("\x12");
+    s.vt.keys("End Left Enter Enter");  // TEXT, Y
+    s.vt.keys("X Esc");
+    EXPECT_EQ(s.PRT_DAILY(), esc_stops ? RunEnd::Aborted : RunEnd::Printed);
+    const std::string out = slurp(s.dir.file("TEXT"));
+    if (esc_stops) {
+      EXPECT_EQ(out, "\n\nTEST SHOP\r\nDATE     DESCRIPTION\r\n\r\n\n\n\r\nPAGE   1\f\x12");
+    } else {
+      EXPECT_NE(out.find("GAMMA"), std::string::npos);
+      EXPECT_EQ(out.substr(out.size() - 2), "\f\x12");
+    }
+    EXPECT_EQ(s.g.ReportDevice, "TEXT");
+    EXPECT_EQ(s.vt.pending(), 0u);
+  }
+}
+
 TEST(ReportRun, AnswerNPrintsNothing) {
   Shop s;
   s.fill();
@@ -224,11 +254,16 @@ TEST(ReportRun, APrintCommandsOutputGoesToThePipeAndIntoTheNotice) {
     Shop s;
     s.fill();
     Setting lpt1("BRAXEN_LPT1", c.command);
-    std::string notice;  // the notice's three lines run together
+    std::string notice;
     s.vt.keys("Enter Enter");  // LPT1, Y
     if (*c.notice)
       s.vt.later().check([&] {
-           for (int row = 11; row <= 13; ++row) notice += s.vt.text(row, 11, 60);
+           // Its lines run together, broken between words.
+           for (int row = 11; row <= 13; ++row) {
+             std::string line = s.vt.text(row, 11, 60);
+             line.erase(line.find_last_not_of(' ') + 1);
+             notice += (notice.empty() || line.empty() ? "" : " ") + line;
+           }
          }).keys("Enter");
     // The program's own standard output and error stand for the terminal.
     TempDir out_dir;

@@ -174,10 +174,9 @@ int main(int argc, char** argv) {
     std::string out;
     rc = brax::export_csv(store, *def, key, out, msg, with_password);
     if (rc == 0) {
-      // An export holds personal data: made like the shop's own files
-      // (the directory's group, mode 0660). A file of setup data is for the
-      // owner's eyes only (mode 0600, also when it existed). Never written
-      // through a symbolic link.
+      // An export holds personal data: made like the shop's own files, and
+      // never written through a symbolic link. A file of setup data is for
+      // the owner's eyes only (mode 0600, also when it existed).
       const bool setup = def == &brax::SET::DEF;
       FILE* fp = stdout;
       if (!out_path.empty()) {

@@ -232,14 +232,14 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
     } else {
       c.field = def.find_field(name);
       if (!c.field || c.field->type == FieldType::Group) {
-        msg += "line 1, column " + std::to_string(i + 1) + " (" + name + "): " + def.prefix + " has no field " + name +
-               "\n";
+        msg += "line 1, column " + std::to_string(i + 1) + " (" + csv::visible(name) + "): " + def.prefix +
+               " has no field " + csv::visible(name) + "\n";
         return 1;
       }
     }
     for (const Column& o : cols)
       if (o.name == name) {
-        msg += "line 1, column " + std::to_string(i + 1) + " (" + name + "): the column appears twice\n";
+        msg += "line 1, column " + std::to_string(i + 1) + " (" + csv::visible(name) + "): the column appears twice\n";
         return 1;
       }
     cols.push_back(c);
@@ -281,8 +281,8 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
       }
       const std::string why = set_field_text(*cols[i].field, row[i], r);
       if (!why.empty()) {
-        msg += "line " + std::to_string(reader.line()) + ", column " + cols[i].name + ": " + why + " (\"" + row[i] +
-               "\")\n";
+        msg += "line " + std::to_string(reader.line()) + ", column " + cols[i].name + ": " + why + " (\"" +
+               csv::visible(row[i]) + "\")\n";
         return -1;
       }
     }
