@@ -57,6 +57,18 @@ for size in 10k 100k; do
   done
 done
 
+# The reads of one statement: the file reads (pread) of a run of two
+# statements less those of a run of one, on each file.
+if command -v strace >/dev/null; then
+  preads() {
+    strace -f -c -e trace=pread64 "$bench" "$1" customer "ZZ BENCH, CUSTOMER" "$2" 2>&1 >/dev/null |
+      awk '$NF == "pread64" {print $(NF-1)}'
+  }
+  for size in 10k 100k; do
+    printf "  %-5s claims  %s file reads per customer statement\n" "$size" "$(($(preads "shop$size" 2) - $(preads "shop$size" 1)))"
+  done
+fi
+
 if [ ! -s sq.db ]; then
   sqlite3 sq.db "CREATE TABLE claims(CLAIM_NO, NAME, BRAND, MODEL, SERIAL, DEALER, TECH, PAID, STATUS, STATUS_DATE,
     DATEREQ, DATESERV, DATEPUR, PROMISED, BILLED, CLAIM_SENT, CERTIFICATE, TYPE, BALANCE, TOTAL, TOTAL_PAYMNT, LABOR,

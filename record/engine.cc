@@ -19,6 +19,7 @@
 #include "record/field.h"
 #include "record/format.h"
 #include "record/keycode.h"
+#include "record/shared_dir.h"
 #include "record/sorter.h"
 
 namespace brax {
@@ -166,6 +167,20 @@ void File::close_files() {
   held_pos_ = 0;
 }
 
+Status File::denied(Status s, const std::string& path, int err) {
+  if (s == kAccessDenied) detail_ = access_advice(path, err);
+  return s;
+}
+
+// A key file that failed to open or build with kAccessDenied: why, as the
+// file stands now.
+namespace {
+int key_access_errno(const std::string& kpath) {
+  if (::access(kpath.c_str(), R_OK | W_OK) != 0) return errno == ENOENT ? EACCES : errno;
+  return EACCES;
+}
+}  // namespace
+
 Status File::open() { return finish(open_mode(true)); }
 Status File::share() { return finish(open_mode(false)); }
 
@@ -178,7 +193,10 @@ Status File::open_mode(bool exclusive) {
   if (is_open()) close();
   const std::string path = data_path(*store_, *def_);
   dat_fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (dat_fd_ < 0) return errno == EISDIR ? Status(kDataIsDirectory) : Status(errno_to_err(errno));
+  if (dat_fd_ < 0) {
+    const int e = errno;
+    return e == EISDIR ? Status(kDataIsDirectory) : denied(errno_to_err(e), path, e);
+  }
   auto fail = [&](Status s) {
     close_files();
     return s;
@@ -219,18 +237,23 @@ Status File::open_mode(bool exclusive) {
     cipher_key_ = ck.enc;
   }
   if (def_->memo_size) {
-    mem_fd_ = ::open(with_ext(path, ".MEM").c_str(), O_RDWR | O_CLOEXEC);
-    if (mem_fd_ < 0)
-      return fail(errno == ENOENT   ? Status(kMemoNotFound)
-                  : errno == EISDIR ? Status(kMemoIsDirectory)
-                                    : Status(errno_to_err(errno)));
+    const std::string mpath = with_ext(path, ".MEM");
+    mem_fd_ = ::open(mpath.c_str(), O_RDWR | O_CLOEXEC);
+    if (mem_fd_ < 0) {
+      const int e = errno;
+      return fail(e == ENOENT   ? Status(kMemoNotFound)
+                  : e == EISDIR ? Status(kMemoIsDirectory)
+                                : denied(errno_to_err(e), mpath, e));
+    }
     uint8_t mh[24];
     if (!read_all(mem_fd_, mh, sizeof mh, 0).ok() || std::memcmp(mh, kMemoMagic, 8) != 0 ||
         ld32(mh + 12) != def_->memo_size || ld64(mh + 16) != def_->layout_hash())
       return fail(kInvalidDataFile);
   }
   mode_ = exclusive ? Mode::Exclusive : Mode::Shared;
-  Status ks = keys_.open(with_ext(path, ".KEY"), def_->layout_hash(), entry_sizes_);
+  const std::string kpath = with_ext(path, ".KEY");
+  Status ks = keys_.open(kpath, def_->layout_hash(), entry_sizes_);
+  if (ks == kAccessDenied) return fail(denied(ks, kpath, key_access_errno(kpath)));
   if (ks.ok() && (keys_.dirty() || keys_.data_generation() != ld64(h + 48))) ks = kKeysMustBeRebuilt;
   if (undo_pending) ks = kKeysMustBeRebuilt;
   // A broken free list would fail every later ADD; BUILD lays it anew.
@@ -248,8 +271,11 @@ Status File::create() {
   if (!store_->may_create(*def_)) return finish(kNoCreateAttribute);
   if (is_open()) close();
   const std::string path = data_path(*store_, *def_);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return finish(errno == EISDIR ? Status(kDataIsDirectory) : Status(errno_to_err(errno)));
+  const int fd = open_station_file(path, O_RDWR);
+  if (fd < 0) {
+    const int e = errno;
+    return finish(e == EISDIR ? Status(kDataIsDirectory) : denied(errno_to_err(e), path, e));
+  }
   dat_fd_ = fd;
   auto fail = [&](Status s) {
     close_files();
@@ -286,8 +312,12 @@ Status File::create() {
   st32(h + 56, crc32(h, 56));
   if (Status s = write_all(fd, h, kDataHeaderSize, 0); !s.ok()) return fail(s);
   if (def_->memo_size) {
-    const int mfd = ::open(with_ext(path, ".MEM").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (mfd < 0) return fail(errno == EISDIR ? Status(kMemoIsDirectory) : Status(errno_to_err(errno)));
+    const std::string mpath = with_ext(path, ".MEM");
+    const int mfd = open_station_file(mpath, O_RDWR | O_TRUNC);
+    if (mfd < 0) {
+      const int e = errno;
+      return fail(e == EISDIR ? Status(kMemoIsDirectory) : denied(errno_to_err(e), mpath, e));
+    }
     uint8_t mh[kMemoHeaderSize] = {};
     std::memcpy(mh, kMemoMagic, 8);
     st32(mh + 8, kVersion);
@@ -302,7 +332,8 @@ Status File::create() {
   ::unlink(kpath.c_str());
   KeyFile kf;
   std::vector<std::string> none(def_->keys.size());
-  if (Status s = kf.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, none); !s.ok()) return fail(s);
+  if (Status s = kf.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, none); !s.ok())
+    return fail(denied(s, kpath, key_access_errno(kpath)));
   if (::fdatasync(fd) != 0) return fail(errno_to_err(errno));
   close();
   return finish(kOk);
@@ -493,8 +524,9 @@ Status File::write_header() {
 
 // The commit point of an update. Before the header is written an error
 // means the change is not made (the caller undoes it); once it is written
-// the change stands, and a disk that then fails to confirm it gives
-// kNotConfirmed: the change may or may not survive a crash.
+// the change stands, and a disk that then fails to confirm it in
+// sync_after_commit() gives kNotConfirmed: the change may or may not
+// survive a crash.
 Status File::commit_update() {
   uint8_t* h = hdr_.data();
   st64(h + 48, ld64(h + 48) + 1);
@@ -502,7 +534,16 @@ Status File::commit_update() {
   stage(4);
   keys_.set_dirty(false, ld64(h + 48));
   unsynced_ = true;
-  if (store_->sync_writes && !sync().ok()) return kNotConfirmed;
+  return kOk;
+}
+
+// After a commit: lets the other stations go on, then (unless writes are
+// deferred) waits for the disk. Flushing outside the structure lock keeps
+// readers and other writers from queueing behind this station's flush, and
+// the flushes of several stations overlap on the disk.
+Status File::sync_after_commit(Lock& lock) {
+  lock.unlock();
+  if (store_->sync_writes && !sync().ok()) return kNotConfirmed;  // in place, maybe not on disk
   return kOk;
 }
 
@@ -644,7 +685,7 @@ Status File::rebuild_keys(bool in_place) {
   if (!aside.empty()) {
     // The set-aside copy is on disk before any slot is given up.
     const std::string bpath = with_ext(data_path(*store_, *def_), ".BAD");
-    const int bfd = ::open(bpath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int bfd = open_station_file(bpath, O_WRONLY | O_APPEND | O_NOFOLLOW);  // the group's, like the data
     if (bfd < 0) return errno_to_err(errno);
     struct stat bst;
     Status s = ::fstat(bfd, &bst) == 0 ? Status(kOk) : Status(errno_to_err(errno));
@@ -694,7 +735,7 @@ Status File::rebuild_keys(bool in_place) {
   if (Status s = keys_.build(kpath, def_->layout_hash(), ld64(h + 48), entry_sizes_, counts,
                              [&](int k, const KeyFile::Sink& sink) { return sorter.read(k, nullptr, sink); });
       !s.ok())
-    return s;
+    return denied(s, kpath, key_access_errno(kpath));
   if (::fdatasync(dat_fd_) != 0) return errno_to_err(errno);
   keys_ok_ = true;
   seq_.kgen = 0;
@@ -1287,13 +1328,9 @@ Status File::add() {
     st32(h + 32, hw + 1);
   }
   st32(h + 36, ld32(h + 36) + 1);
-  if (Status s = commit_update(); !s.ok()) {
-    if (s != kNotConfirmed) return undo_failed(s);
-    last_pos_ = pos;
-    return finish(s);
-  }
+  if (Status s = commit_update(); !s.ok()) return undo_failed(s);
   last_pos_ = pos;
-  return finish(kOk);
+  return finish(sync_after_commit(lock));
 }
 
 Status File::put() {
@@ -1321,14 +1358,9 @@ Status File::put() {
       if (Status s = keys_.insert(int(k), *newe[k]); !s.ok()) return undo_failed(s);
   }
   stage(3);
-  if (Status s = commit_update(); !s.ok()) {
-    if (s != kNotConfirmed) return undo_failed(s);
-    last_pos_ = pos;
-    if (held_pos_ == pos) release();
-    return finish(s);
-  }
+  if (Status s = commit_update(); !s.ok()) return undo_failed(s);
   if (held_pos_ == pos) release();
-  return finish(kOk);
+  return finish(sync_after_commit(lock));
 }
 
 Status File::remove() {
@@ -1353,14 +1385,9 @@ Status File::remove() {
   stage(3);
   st32(h + 40, pos);
   st32(h + 36, ld32(h + 36) - 1);
-  if (Status s = commit_update(); !s.ok()) {
-    if (s != kNotConfirmed) return undo_failed(s);
-    last_pos_ = pos;
-    if (held_pos_ == pos) release();
-    return finish(s);
-  }
+  if (Status s = commit_update(); !s.ok()) return undo_failed(s);
   if (held_pos_ == pos) release();
-  return finish(kOk);
+  return finish(sync_after_commit(lock));
 }
 
 // ---- Holds and duplicates ---------------------------------------------------------------
@@ -1576,7 +1603,7 @@ namespace {
 Status copy_file(int from, const std::string& to) {
   struct stat st;
   if (::fstat(from, &st) != 0) return errno_to_err(errno);
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int out = open_station_file(to, O_WRONLY | O_TRUNC);  // the backup directory's group, 0660
   if (out < 0) return errno_to_err(errno);
   Status s = kOk;
   off_t in_off = 0, out_off = 0;

@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "record/keyfile.h"
@@ -50,8 +51,12 @@ class Store {
   // The error state of the last file operation.
   int errorcode() const { return err_; }
   std::string error() const { return error_text(err_); }
-  Status set_error(Status s) {
+  // What to change when the last operation failed on a file the station
+  // may not write (which file, and the commands), else "".
+  const std::string& error_detail() const { return detail_; }
+  Status set_error(Status s, std::string detail = {}) {
     err_ = s.code();
+    detail_ = s.ok() ? std::string() : std::move(detail);
     return s;
   }
 
@@ -85,6 +90,7 @@ class Store {
  private:
   std::string dir_;
   int err_ = 0;
+  std::string detail_;  // see error_detail()
   double lock_wait_ = kDefaultLockWait;
   bool restrict_ = false;
   std::vector<const FileDef*> creatable_;
@@ -236,7 +242,10 @@ class File {
   class Lock;
   friend class Lock;
 
-  Status finish(Status s) { return store_->set_error(s); }
+  Status finish(Status s) { return store_->set_error(s, std::exchange(detail_, {})); }
+  // `s` from opening or creating `path`; an access problem notes what to
+  // change for the error state's detail.
+  Status denied(Status s, const std::string& path, int err);
   Status open_mode(bool exclusive);
   Status read_header();
   Status write_header();
@@ -252,6 +261,7 @@ class File {
   Status flush_batch();
   Status rollback_batch(bool keys_replaced);
   Status commit_update();
+  Status sync_after_commit(Lock& lock);
   Status undo_failed(Status why);
   Status sync();
   Status entries_for(std::span<const uint8_t> rec, uint32_t pos, std::vector<std::optional<std::string>>& out);
@@ -293,6 +303,7 @@ class File {
   bool unsynced_ = false;           // writes since the last sync
   uint32_t damaged_pos_ = 0;        // the slot that last failed as damaged
   uint32_t set_aside_ = 0;          // slots and memos the last rebuild set aside
+  std::string detail_;              // the next error's detail (Store::error_detail)
   struct Batch;
   std::unique_ptr<Batch> batch_;    // the batch in progress, if any
   bool frozen_ = false;             // freeze() holds the structure lock

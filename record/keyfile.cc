@@ -14,6 +14,7 @@
 
 #include "record/crc32.h"
 #include "record/format.h"
+#include "record/shared_dir.h"
 
 namespace brax {
 
@@ -737,7 +738,7 @@ Status KeyFile::build(const std::string& path, uint64_t layout_hash, uint64_t da
   const uint32_t pages = next_page;
 
   if (fd_ < 0) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = open_station_file(path, O_RDWR);
     if (fd_ < 0) return errno == EISDIR ? Status(kKeyIsDirectory) : Status(errno_to_err(errno));
   }
   // Mark the old trees dirty while they are overwritten, so a crash in the

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "record/catalogue.h"
+#include "record/shared_dir.h"
 
 namespace brax {
 
@@ -31,8 +32,11 @@ const ProgramFiles& reports_files() {
 bool G_OPENFILES2(File& file, StartupDisplay& display) {
   Store& store = file.store();
   const std::string name = file.def().file_name;
+  // A file this station may not write adds, below the message, which file
+  // and what to change.
   auto stop = [&](const std::string& text) {
-    display.stop(text);
+    const std::string& detail = store.error_detail();
+    display.stop(detail.empty() ? text : text + "\n" + detail);
     return false;
   };
   auto share_again = [&]() {
@@ -83,6 +87,10 @@ bool G_OPENFILES2(File& file, StartupDisplay& display) {
 }
 
 bool G_OPENFILES(Store& store, const std::vector<File*>& files, StartupDisplay& display, double lock_wait) {
+  if (const std::string refusal = check_data_dir(store.dir()); !refusal.empty()) {
+    display.stop(refusal);
+    return false;
+  }
   store.lockwait(lock_wait);
   bool ok = true;
   for (File* f : files) {

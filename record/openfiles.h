@@ -41,12 +41,16 @@ const ProgramFiles& morkavet_files();
 const ProgramFiles& reports_files();
 
 // G_OPENFILES2: opens one file shared, repairing what it may. Returns false
-// after the stop message.
+// after the stop message; when the file failed for want of access, the
+// message's text goes on, after a line break, with which file and what to
+// change (Store::error_detail).
 bool G_OPENFILES2(File& file, StartupDisplay& display);
 
-// G_OPENFILES: sets the lock wait to `lock_wait` seconds (120 at start-up),
-// opens `files` in order, restores the default lock wait and blanks the
-// screen. Returns false when start-up stopped at a file.
+// G_OPENFILES: refuses a data directory on a network file system (see
+// record/shared_dir.h) with the stop message, sets the lock wait to
+// `lock_wait` seconds (120 at start-up), opens `files` in order, restores
+// the default lock wait and blanks the screen. Returns false when start-up
+// stopped.
 bool G_OPENFILES(Store& store, const std::vector<File*>& files, StartupDisplay& display, double lock_wait = 120);
 
 }  // namespace brax

@@ -2,8 +2,10 @@
 // exclusive opening, processes killed in the middle of an update, and files
 // that are damaged or not ours.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 
 #include "record/catalogue.h"
 #include "record/engine.h"
+#include "record/openfiles.h"
 #include "record/test_util.h"
 
 namespace brax {
@@ -508,6 +511,195 @@ TEST(Crash, ASharingStationRepairsAnUpdateLeftUnfinished) {
   add_customer(cus, "BAKER");
   EXPECT_EQ(cus.records(), 2u);
 }
+
+// ---- Stations of different users in one group ---------------------------------
+
+// Stations are usually different login users of one group. The children
+// below take user ids of their own (root can; no accounts are needed),
+// each with a primary group of its own and the shop's group besides, and
+// the umask most users have, so only what the record store does makes the
+// files shareable.
+constexpr gid_t kShop = 61000;
+struct User {
+  uid_t uid;
+  bool in_shop;  // member of the shop's group
+};
+constexpr User kAlice{61001, true}, kBob{61002, true}, kCarol{61003, false};
+
+// Runs `fn` in a child as `u`; returns its exit status (0 when fn returned
+// true) and what it wrote to `out`.
+std::pair<int, std::string> run_as(User u, const std::function<bool(std::string& out)>& fn) {
+  int p[2];
+  if (::pipe(p) != 0) return {-1, ""};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    close_inherited();
+    const gid_t groups[] = {kShop};
+    if (::setgroups(u.in_shop ? 1 : 0, groups) != 0 || ::setresgid(u.uid, u.uid, u.uid) != 0 ||
+        ::setresuid(u.uid, u.uid, u.uid) != 0)
+      ::_exit(3);
+    ::umask(022);
+    std::string out;
+    const bool ok = fn(out);
+    if (::write(p[1], out.data(), out.size()) < 0) ::_exit(4);
+    ::_exit(ok ? 0 : 1);
+  }
+  ::close(p[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+  ::close(p[0]);
+  return {wait_exit(pid), out};
+}
+
+// Start-up as a program does it; the stop message, if any, in `out`.
+struct StopRecorder : StartupDisplay {
+  std::string* out;
+  explicit StopRecorder(std::string* o) : out(o) {}
+  void row25(std::string_view, bool) override {}
+  void stop(std::string_view t) override { *out = std::string(t); }
+  void blank() override {}
+};
+
+bool start_pelvoran(const std::string& dir, std::string& out, const std::function<bool(File&, File&)>& then = {}) {
+  Store s = test_store(dir);
+  s.set_create_rights(pelvoran_files().creatable);
+  File pay(s, PAY::DEF), set(s, SET::DEF);
+  StopRecorder display(&out);
+  if (!G_OPENFILES(s, {&pay, &set}, display, 1)) return false;
+  return !then || then(pay, set);
+}
+
+bool add_payment(File& pay, const std::string& who) {
+  pay.rec.clear();
+  pay.rec.set_text(PAY::CUSTOMER, who);
+  pay.rec.set_text(PAY::DEPOSITED, "N");
+  return pay.add().ok();
+}
+
+class Users : public ::testing::TestWithParam<mode_t> {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "running stations as other users needs root (the CI runs the tests as root)";
+    // The data directory: the shop's group, with or without the
+    // set-group-id bit (the programs give new files its group either way).
+    ASSERT_EQ(::chown(dir.path().c_str(), 0, kShop), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), GetParam()), 0);
+  }
+  // Every file of the shop is the group's and nobody else's.
+  void expect_shared(const char* name) {
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_gid, kShop) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0660u) << name << " mode " << std::oct << (st.st_mode & 0777);
+  }
+  TempDir dir;
+};
+
+TEST_P(Users, AnotherUsersStationWorksOnTheFilesTheFirstMade) {
+  // Alice's station makes the files (as MORKAVET or braxdata would) and
+  // adds to them.
+  auto [rc, out] = run_as(kAlice, [&](std::string& o) {
+    Store s = test_store(dir.path());
+    File pay(s, PAY::DEF), set(s, SET::DEF);
+    if (!pay.create().ok() || !set.create().ok()) return o = s.error() + "\n" + s.error_detail(), false;
+    if (!pay.share().ok() || !set.share().ok() || !add_payment(pay, "ALICE")) return false;
+    set.rec.set_text(SET::COMPANY, "SHOP");
+    set.rec.memo() = "CERTIFICATE";
+    return set.add().ok();
+  });
+  ASSERT_EQ(rc, 0) << out;
+  for (const char* f : {"PAYMENTS.DAT", "PAYMENTS.KEY", "SETUP.DAT", "SETUP.KEY", "SETUP.MEM"}) expect_shared(f);
+
+  // Bob's PELVORAN starts on them, adds, changes Alice's record and the
+  // setup record.
+  std::tie(rc, out) = run_as(kBob, [&](std::string& o) {
+    return start_pelvoran(dir.path(), o, [](File& pay, File& set) {
+      if (!add_payment(pay, "BOB") || !pay.get(1).ok()) return false;
+      pay.rec.set_text(PAY::DESCRIPTION, "CHANGED BY BOB");
+      if (!pay.put().ok() || !set.get(1).ok()) return false;
+      set.rec.memo() = "BOB'S CERTIFICATE";
+      return set.put().ok();
+    });
+  });
+  ASSERT_EQ(rc, 0) << out;
+
+  // Alice dies in the middle of a change; Bob's next start repairs the
+  // file she owns.
+  std::tie(rc, out) = run_as(kAlice, [&](std::string&) {
+    Store s = test_store(dir.path());
+    File pay(s, PAY::DEF);
+    if (!pay.share().ok() || !pay.get(2).ok()) return false;
+    g_update_stage_hook = [](int st) {
+      if (st == 3) ::raise(SIGKILL);
+    };
+    pay.rec.set_text(PAY::CUSTOMER, "HALF DONE");
+    (void)pay.put();
+    return false;
+  });
+  ASSERT_EQ(rc, -1) << "Alice's station was to be killed";
+  std::tie(rc, out) = run_as(kBob, [&](std::string& o) { return start_pelvoran(dir.path(), o); });
+  ASSERT_EQ(rc, 0) << out;
+
+  // The key file lost: Bob's start makes a new one, which is the group's
+  // too, and Alice's station goes on with it.
+  ASSERT_EQ(::unlink(dir.file("PAYMENTS.KEY").c_str()), 0);
+  std::tie(rc, out) = run_as(kBob, [&](std::string& o) { return start_pelvoran(dir.path(), o); });
+  ASSERT_EQ(rc, 0) << out;
+  expect_shared("PAYMENTS.KEY");
+  std::tie(rc, out) = run_as(kAlice, [&](std::string& o) {
+    return start_pelvoran(dir.path(), o, [](File& pay, File&) {
+      if (!add_payment(pay, "ALICE AGAIN")) return false;
+      std::vector<std::string> problems;
+      return pay.check(problems).ok() && pay.records() == 3;
+    });
+  });
+  ASSERT_EQ(rc, 0) << out;
+  Store s = test_store(dir.path());
+  File pay(s, PAY::DEF);
+  ASSERT_TRUE(pay.share().ok());
+  pay.rec.set_text(PAY::CUSTOMER, "BOB");
+  ASSERT_TRUE(pay.set_from(PAY::BY_CUSTOMER).ok());
+  ASSERT_TRUE(pay.next().ok());
+  EXPECT_EQ(pay.rec.text(PAY::CUSTOMER), "BOB");  // the killed change was undone
+}
+
+// A file one station cannot write stops its start with the file named and
+// what to change.
+TEST_P(Users, AFileAStationCannotWriteIsNamedWithTheRemedy) {
+  auto [rc, out] = run_as(kAlice, [&](std::string&) {
+    Store s = test_store(dir.path());
+    File pay(s, PAY::DEF), set(s, SET::DEF);
+    return pay.create().ok() && set.create().ok();
+  });
+  ASSERT_EQ(rc, 0) << out;
+  // A key file as an older version, or a hand copy, left it.
+  ASSERT_EQ(::chmod(dir.file("PAYMENTS.KEY").c_str(), 0644), 0);
+  std::tie(rc, out) = run_as(kBob, [&](std::string& o) { return start_pelvoran(dir.path(), o); });
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(out.rfind("Cannot Share PAYMENTS.DAT - Error: ACCESS DENIED\nPAYMENTS.KEY in ", 0), 0u) << out;
+  EXPECT_NE(out.find("not writable for 61002 (owner 61001, group 61000, mode 644). As 61001 or root: chmod 660 "
+                     "PAYMENTS.KEY"),
+            std::string::npos)
+      << out;
+  // In another group too: both commands.
+  ASSERT_EQ(::chown(dir.file("PAYMENTS.KEY").c_str(), kAlice.uid, kAlice.uid), 0);
+  std::tie(rc, out) = run_as(kBob, [&](std::string& o) { return start_pelvoran(dir.path(), o); });
+  EXPECT_NE(out.find("(owner 61001, group 61001, mode 644). As 61001 or root: chgrp 61000 PAYMENTS.KEY; chmod 660 "
+                     "PAYMENTS.KEY"),
+            std::string::npos)
+      << out;
+  // A user outside the group is told to join it.
+  std::tie(rc, out) = run_as(kCarol, [&](std::string& o) { return start_pelvoran(dir.path(), o); });
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(out.rfind("Cannot Share PAYMENTS.DAT - Error: ACCESS DENIED\n", 0), 0u) << out;
+  EXPECT_NE(out.find("User 61003 is not in the data directory's group 61000: usermod -aG 61000 61003"),
+            std::string::npos)
+      << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(DataDirectory, Users, ::testing::Values(mode_t(0770), mode_t(02770)),
+                         [](const auto& info) { return info.param & S_ISGID ? "SetGroupId" : "PlainGroup"; });
 
 // ---- Damaged and foreign files --------------------------------------------------
 

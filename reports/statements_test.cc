@@ -113,6 +113,19 @@ TEST(PRINT_STATE, LongStatementsRepeatTheHeaderOnEveryPage) {
   EXPECT_EQ(s.p.g.ReportPage, 3);
 }
 
+// A total beyond the template's 9,999.99 widens to the left: its last
+// digit stays in column 73.
+TEST(PRINT_STATE, ALargeTotalWidensToTheLeft) {
+  LetterheadShop s;
+  s.add({.name = "KIM", .brand = "RCA", .balance = 900000});
+  s.add({.name = "KIM", .brand = "RCA", .balance = 345567});
+  ASSERT_EQ(s.p.NAR.get(1).code(), kOk);
+  s.vt.keys("Enter");
+  PRINT_STATE(s.p);
+  EXPECT_NE(s.printed().find("\r\n" + std::string(47, ' ') + "TOTAL AMOUNT DUE: 12455.67\r\n"), std::string::npos)
+      << s.printed();
+}
+
 // Cancelling the port prints nothing and leaves the destination alone.
 TEST(PRINT_STATE, EscInThePortWindowPrintsNothing) {
   for (const char* k : {"Esc", "CtrlEsc"}) {

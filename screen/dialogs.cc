@@ -1,6 +1,8 @@
 #include "screen/dialogs.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "record/field.h"
 #include "screen/cell.h"
@@ -123,14 +125,39 @@ void OOPS(Ui& ui) {
 
 bool stop_message(Ui& ui, std::string_view message) {
   const std::string prompt = "Press Esc to quit program, Enter to continue";
-  const int width = std::clamp(int(message.size()) + 6, int(prompt.size()) + 6, kCols);
-  const std::string shown(message.substr(0, size_t(width - 4)));
-  const Screen screen = framed(6, width, 9, (kCols - width) / 2 + 1, attr(White, Red), "", {
-      text(4, (width - int(prompt.size())) / 2 + 1, prompt),
-      pause(5, width / 2, ""),
-  });
+  // The first line is the message; lines after a line break say more
+  // (which file, what to change) and are wrapped at spaces to the box.
+  std::vector<std::string> lines;
+  const size_t nl = message.find('\n');
+  lines.emplace_back(message.substr(0, nl));
+  if (nl != std::string_view::npos) {
+    constexpr size_t kMax = kCols - 4;
+    std::string_view rest = message.substr(nl + 1);
+    while (!rest.empty() && lines.size() < 12) {
+      size_t cut = rest.find('\n');
+      if (cut == std::string_view::npos) cut = rest.size();
+      if (cut > kMax) {
+        cut = rest.rfind(' ', kMax);
+        if (cut == std::string_view::npos || cut == 0) cut = kMax;
+      }
+      lines.emplace_back(rest.substr(0, cut));
+      rest.remove_prefix(cut);
+      if (!rest.empty() && (rest.front() == '\n' || rest.front() == ' ')) rest.remove_prefix(1);
+    }
+  }
+  int longest = 0;
+  for (const std::string& l : lines) longest = std::max(longest, int(l.size()));
+  const int n = int(lines.size());
+  const int width = std::clamp(longest + 6, int(prompt.size()) + 6, kCols);
+  const Screen screen = framed(5 + n, width, std::max(1, 9 - (n - 1) / 2), (kCols - width) / 2 + 1, attr(White, Red),
+                               "", {
+                                   text(3 + n, (width - int(prompt.size())) / 2 + 1, prompt),
+                                   pause(4 + n, width / 2, ""),
+                               });
   Window w(ui, screen);
+  const std::string shown = lines[0].substr(0, size_t(width - 4));
   w.show(2, (width - int(shown.size())) / 2 + 1, shown);
+  for (int i = 1; i < n; ++i) w.show(2 + i, 3, lines[size_t(i)].substr(0, size_t(width - 4)));
   w.setcursor();
   for (int k : {key::Esc, key::CtrlEsc, key::Enter, key::CtrlEnter}) w.alert(k);
   for (;;) {

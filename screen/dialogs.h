@@ -40,7 +40,8 @@ void CONTINUE(Ui& ui, Globals& g);
 void OOPS(Ui& ui);
 
 // The stop message: `text` (for example "Error: DISK IS FULL Adding to
-// PAYMENTS") and "Press Esc to quit program, Enter to continue". Returns
+// PAYMENTS") and "Press Esc to quit program, Enter to continue". Lines of
+// `text` after a line break go below the first, wrapped to the box. Returns
 // true when the user chose to go on; the caller quits otherwise (with
 // Ui::stop). Other keys beep.
 [[nodiscard]] bool stop_message(Ui& ui, std::string_view text);

@@ -106,5 +106,25 @@ TEST(StopMessage, EnterGoesOnEscQuits) {
   EXPECT_EQ(vt.screen().find("Press Esc"), std::string::npos);
 }
 
+// Lines after the first say more (which file, what to change); long ones
+// are wrapped at a space to the box.
+TEST(StopMessage, FurtherLinesGoBelowTheMessage) {
+  VirtualTerminal vt;
+  Ui ui(vt);
+  const std::string a(40, 'a'), b(40, 'b');
+  vt.check([&] {
+      const std::string s = vt.screen();
+      const size_t first = s.find("Cannot Share PAYMENTS.DAT - Error: ACCESS DENIED");
+      const size_t second = s.find("SECOND LINE");
+      const size_t third = s.find(a);
+      const size_t wrapped = s.find(b + " WRAPPED");
+      const size_t prompt = s.find("Press Esc to quit program, Enter to continue");
+      EXPECT_TRUE(first < second && second < third && third < wrapped && wrapped < prompt) << s;
+      EXPECT_EQ(s.find(a + " " + b), std::string::npos) << s;  // cut at the space
+    }).keys("Esc");
+  EXPECT_FALSE(stop_message(ui, "Cannot Share PAYMENTS.DAT - Error: ACCESS DENIED\nSECOND LINE\n" + a + " " + b +
+                                    " WRAPPED"));
+}
+
 }  // namespace
 }  // namespace brax

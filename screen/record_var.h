@@ -8,6 +8,9 @@
 // as their File).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "record/layout.h"
 #include "screen/screen.h"
 
@@ -26,6 +29,22 @@ inline Var field_var(Record& r, const FieldDef& f) {
       return Var::number_fn([rp, fp] { return rp->number(*fp); },
                             [rp, fp](int64_t v) { (void)rp->set_number(*fp, v); });
   }
+}
+
+// The first `width` characters of a text field, for an entry field
+// narrower than the field: completing the entry without changing what it
+// shows keeps the stored tail; typing another value replaces all of it.
+inline Var field_head_var(Record& r, const FieldDef& f, size_t width) {
+  Record* rp = &r;
+  const FieldDef* fp = &f;
+  auto head = [rp, fp, width] {
+    std::string h = rp->text(*fp).substr(0, width);
+    while (!h.empty() && h.back() == ' ') h.pop_back();
+    return h;
+  };
+  return Var::text_fn(head, [rp, fp, head](std::string_view s) {
+    if (std::string_view(head()) != s) rp->set_text(*fp, s);
+  });
 }
 
 }  // namespace brax

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -282,6 +283,26 @@ TEST(Destination, PlusAppendsToText) {
   listing.print(Section("LINE\r\n")).ignore();
   listing.close().ignore();
   EXPECT_EQ(slurp(dir.file("TEXT")), "\n\nTITLE\rHEAD\r\nLINE\r\n");
+  EXPECT_EQ(end_printing(g), "");
+}
+
+// TEXT is made like the data files: the stations' group may write it the
+// next time, whatever the umask of the user who printed first.
+TEST(Destination, TextIsMadeForEveryStationOfTheGroup) {
+  TempDir dir;
+  Globals g;
+  g.printing.dir = dir.path();
+  g.ReportDevice = "TEXT";
+  const mode_t old = ::umask(077);
+  {
+    Report r(g, {});
+    r.print(Section("LINE\r\n")).ignore();
+    r.close().ignore();
+  }
+  ::umask(old);
+  EXPECT_EQ(std::filesystem::status(dir.file("TEXT")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::group_write);
   EXPECT_EQ(end_printing(g), "");
 }
 

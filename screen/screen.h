@@ -102,6 +102,9 @@ struct MenuItem {
   int row = 0;        // position relative to the screen, 1-based
   int col = 0;
   std::string text;   // CP437
+  int colour = -1;    // an Attr of its own, or -1: the menu's colour
+
+  MenuItem in(Attr a) const { MenuItem m(*this); m.colour = a; return m; }
 };
 
 inline constexpr int kInherit = -1;  // colour: take what is on the screen

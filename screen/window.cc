@@ -31,9 +31,8 @@ std::string shown(const Picture& pic, const Var& v) {
 // ---- Ui ------------------------------------------------------------------
 
 std::string Ui::help_topic() const {
-  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
-    if (!(*it)->screen().help.empty()) return (*it)->screen().help;
-  return {};
+  if (!stack_.empty() && !stack_.back()->screen().help.empty()) return stack_.back()->screen().help;
+  return general_topic_;
 }
 
 int Ui::read_key() {
@@ -169,7 +168,8 @@ void Window::draw_all() {
           g.put(r, c, e.text, a);
           break;
         case ElementKind::Menu:
-          for (const MenuItem& it : e.items) g.put(abs_row(p, rep, it.row), abs_col(p, rep, it.col), it.text, a);
+          for (const MenuItem& it : e.items)
+            g.put(abs_row(p, rep, it.row), abs_col(p, rep, it.col), it.text, it.colour >= 0 ? Attr(it.colour) : a);
           break;
         case ElementKind::Area:
           for (int rr = r; rr < r + e.rows; ++rr)
@@ -245,7 +245,16 @@ void Window::paint(int field, bool on) {
     case ElementKind::Menu:
       if (!e.items.empty()) {
         const MenuItem& it = e.items[size_t(s.item)];
-        recolour(abs_row(p, rep, it.row), abs_col(p, rep, it.col), int(it.text.size()));
+        if (it.colour >= 0) {
+          // An item in a colour of its own is highlighted in its reverse.
+          const Attr own = Attr(it.colour);
+          const Attr ia = !on ? own : e.sel_colour != kInherit ? Attr(e.sel_colour) : reverse(own);
+          const int r = abs_row(p, rep, it.row), c = abs_col(p, rep, it.col);
+          for (int i = 0; i < int(it.text.size()); ++i)
+            if (Grid::inside(r, c + i)) g.at(r, c + i).attr = ia;
+        } else {
+          recolour(abs_row(p, rep, it.row), abs_col(p, rep, it.col), int(it.text.size()));
+        }
       }
       break;
     case ElementKind::Pause:

@@ -17,6 +17,7 @@
 
 #include "record/catalogue.h"
 #include "record/keycode.h"
+#include "record/shared_dir.h"
 #include "record/sorter.h"
 #include "tools/csv.h"
 #include "tools/fieldtext.h"
@@ -30,7 +31,19 @@ bool single_record_file(const FileDef& d) { return &d == &SET::DEF || &d == &INV
 // Fields left out of an export unless asked for: the PELVORAN password.
 bool secret_field(const FieldDef* fd) { return fd == &SET::STRING; }
 
+// "1 record", "2 records".
+std::string count_of(uint64_t n, const std::string& thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 std::string key_label(const FileDef& d, const KeyDef& k) { return std::string(d.prefix) + ":" + k.name; }
+
+// The last error, and for a file the user may not write, which file and
+// what to change.
+std::string error_and_detail(const Store& store) {
+  const std::string& d = store.error_detail();
+  return d.empty() ? store.error() : store.error() + "\n" + d;
+}
 
 // Opens the file for this station alone, creating it when missing and
 // rebuilding keys that need it.
@@ -41,14 +54,14 @@ int open_alone(Store& store, File& f, bool create, std::string& msg) {
   store.lockwait(-1);
   if (s == kFileNotFound && create) {
     if (!f.create().ok()) {
-      msg += "cannot create " + name + ": " + store.error() + "\n";
+      msg += "cannot create " + name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     s = f.open();
   }
   if (s == kKeysMustBeRebuilt) {
     if (!f.build().ok()) {
-      msg += "cannot rebuild the keys of " + name + ": " + store.error() + "\n";
+      msg += "cannot rebuild the keys of " + name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     s = kOk;
@@ -58,7 +71,7 @@ int open_alone(Store& store, File& f, bool create, std::string& msg) {
     return 1;
   }
   if (!s.ok()) {
-    msg += "cannot open " + name + ": " + store.error() + "\n";
+    msg += "cannot open " + name + ": " + error_and_detail(store) + "\n";
     return 1;
   }
   return 0;
@@ -73,7 +86,7 @@ int open_shared(Store& store, File& f, std::string& msg) {
   else if (s == kFileNotFound)
     msg += name + " does not exist in " + store.dir() + "\n";
   else
-    msg += "cannot open " + name + ": " + store.error() + "\n";
+    msg += "cannot open " + name + ": " + error_and_detail(store) + "\n";
   return 1;
 }
 
@@ -103,7 +116,8 @@ class WorkDir {
     std::string tmpl = (data_dir.empty() ? std::string(".") : data_dir) + "/.braxdata-XXXXXX";
     if (!::mkdtemp(tmpl.data())) return false;
     path_ = tmpl;
-    lock_fd_ = ::open((path_ + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    adopt_group(path_, data_dir.empty() ? "." : data_dir);  // what is made here is the shop's group's
+    lock_fd_ = open_station_file(path_ + "/lock", O_RDWR);
     return lock_fd_ >= 0 && ::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0;
   }
   const std::string& path() const { return path_; }
@@ -112,6 +126,33 @@ class WorkDir {
   std::string path_;
   int lock_fd_ = -1;
 };
+
+// Copies file `from` to a new file `to` made as the shop's files are made
+// (see record/shared_dir.h). false with errno set when that fails.
+bool copy_for_group(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = open_station_file(to, O_WRONLY | O_TRUNC);
+  bool ok = out >= 0;
+  std::vector<char> buf(size_t(1) << 20);
+  for (ssize_t n; ok && (n = ::read(in, buf.data(), buf.size())) != 0;) {
+    if (n < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, buf.data() + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      done += w > 0 ? w : 0;
+    }
+  }
+  const int e = errno;
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  if (!ok) errno = e;
+  return ok;
+}
 
 // Removes work directories left by runs that died (their lock is free).
 void sweep_work_dirs(const std::string& data_dir) {
@@ -276,7 +317,7 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
     f.rec = want;
     const Status s = got.ok() ? f.put() : f.add();
     if (!s.ok()) {
-      msg += std::string("cannot write ") + def.file_name + ": " + store.error() + "\n";
+      msg += std::string("cannot write ") + def.file_name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     msg += "1 record written to " + std::string(def.file_name) + "\n";
@@ -307,7 +348,7 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
   const bool in_place = exists && !replace;
   File& f = in_place ? old : fresh;
   auto cannot_write = [&](Store& st) {
-    msg += "cannot write " + name + ": " + st.error() + "\n";
+    msg += "cannot write " + name + ": " + error_and_detail(st) + "\n";
     return 1;
   };
   if (!in_place) {
@@ -356,7 +397,7 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
   }
   if (!cs.ok()) return cannot_write(fst);
   if (in_place) {
-    msg += std::to_string(n) + " records added to " + name + "\n";
+    msg += count_of(n, "record") + " added to " + name + "\n";
     return 0;
   }
 
@@ -389,7 +430,10 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
     ::fsync(dfd);
     ::close(dfd);
   }
-  msg += std::to_string(n) + (replace ? " records now in " : " records added to ") + name + "\n";
+  if (replace && n == 0)
+    msg += name + " is now empty: the CSV has no rows\n";
+  else
+    msg += count_of(n, "record") + (replace ? " now in " : " added to ") + name + "\n";
   return 0;
 }
 
@@ -519,7 +563,7 @@ int check_file(Store& store, const FileDef& def, std::string& msg) {
   std::vector<std::string> problems;
   const Status s = f.check(problems);
   if (s.ok() && problems.empty()) {
-    msg += std::string(def.file_name) + ": " + std::to_string(f.records()) + " records, all keys agree\n";
+    msg += std::string(def.file_name) + ": " + count_of(f.records(), "record") + ", all keys agree\n";
     return 0;
   }
   msg += std::string(def.file_name) + " is damaged:\n";
@@ -539,14 +583,14 @@ int rebuild_file(Store& store, const FileDef& def, std::string& msg) {
     return 1;
   }
   if (!s.ok() && s != kKeysMustBeRebuilt) {
-    msg += std::string("cannot open ") + def.file_name + ": " + store.error() + "\n";
+    msg += std::string("cannot open ") + def.file_name + ": " + error_and_detail(store) + "\n";
     return 1;
   }
   if (!f.build().ok()) {
-    msg += std::string("cannot rebuild ") + def.file_name + ": " + store.error() + "\n";
+    msg += std::string("cannot rebuild ") + def.file_name + ": " + error_and_detail(store) + "\n";
     return 1;
   }
-  msg += std::string(def.file_name) + ": keys rebuilt over " + std::to_string(f.records()) + " records\n";
+  msg += std::string(def.file_name) + ": keys rebuilt over " + count_of(f.records(), "record") + "\n";
   if (f.set_aside() > 0)
     msg += std::to_string(f.set_aside()) + " unreadable record" + (f.set_aside() == 1 ? "" : "s") +
            " (or memos) set aside in " + f.set_aside_path() +
@@ -637,7 +681,7 @@ int backup_dir(Store& store, const std::string& dest, std::string& msg) {
     Status s = f->share();
     store.lockwait(-1);
     if (!s.ok() && s != kKeysMustBeRebuilt) {
-      msg += std::string("cannot open ") + def->file_name + ": " + store.error() + "\n";
+      msg += std::string("cannot open ") + def->file_name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     files.push_back(std::move(f));
@@ -649,13 +693,13 @@ int backup_dir(Store& store, const std::string& dest, std::string& msg) {
   const auto frozen_at = std::chrono::steady_clock::now();
   for (auto& f : files)
     if (!f->freeze().ok()) {
-      msg += std::string("cannot lock ") + f->def().file_name + ": " + store.error() + "\n";
+      msg += std::string("cannot lock ") + f->def().file_name + ": " + error_and_detail(store) + "\n";
       return 1;
     }
   for (auto& f : files) {
     bool keys = false;
     if (!f->copy_to(work.path(), keys).ok()) {
-      msg += std::string("cannot copy ") + f->def().file_name + " to " + dest + ": " + store.error() + "\n";
+      msg += std::string("cannot copy ") + f->def().file_name + " to " + dest + ": " + error_and_detail(store) + "\n";
       return 1;
     }
     if (!keys) msg += std::string("note: the keys of ") + f->def().file_name + " must be rebuilt; copied without them\n";
@@ -731,9 +775,8 @@ int restore_dir(Store& store, const std::string& src, std::string& msg) {
     for (const char* ext : {".DAT", ".KEY", ".MEM"}) {
       const fs::path from = fs::path(src) / (stem_of(*def) + ext);
       if (!fs::exists(from, ec)) continue;
-      fs::copy_file(from, fs::path(work.path()) / from.filename(), fs::copy_options::overwrite_existing, ec);
-      if (ec) {
-        msg += "cannot copy " + from.string() + ": " + ec.message() + ". Nothing was restored\n";
+      if (!copy_for_group(from.string(), (fs::path(work.path()) / from.filename()).string())) {
+        msg += "cannot copy " + from.string() + ": " + std::strerror(errno) + ". Nothing was restored\n";
         return 1;
       }
     }

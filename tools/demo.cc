@@ -2,11 +2,19 @@
 // linked, believable shop so that every screen and report has something to
 // show. Dates are placed around today (BRAXEN_TODAY=YYYY-MM-DD or the clock),
 // so contracts fall due, invoices are open and deposits are recent.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 
 #include "record/catalogue.h"
+#include "record/shared_dir.h"
 #include "tools/dataops.h"
 
 namespace brax {
@@ -51,6 +59,20 @@ struct Shop {
   uint32_t pick(uint32_t n) { return uint32_t(rng() % n); }
   int64_t money(int64_t max_cents) { return int64_t(rng() % uint64_t(max_cents)); }
 };
+
+// Copies the help file into the shop, made like every file of the shop.
+bool copy_help_file(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return false;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const int fd = open_station_file(to, O_WRONLY | O_TRUNC);
+  if (fd < 0) return false;
+  const bool ok = write_all(fd, text.data(), text.size(), 0).ok();
+  const int e = errno;
+  ::close(fd);
+  errno = e;
+  return ok;
+}
 
 bool add(File& f, std::string& msg) {
   if (f.add().ok()) return true;
@@ -457,8 +479,8 @@ int make_demo_shop(const std::string& dir, const std::string& help_file, std::st
       return 1;
     }
   if (!help_file.empty()) {
-    fs::copy_file(help_file, fs::path(dir) / "CLAIM.HLP", fs::copy_options::overwrite_existing, ec);
-    if (ec) msg += "note: the help file was not copied (" + ec.message() + ")\n";
+    if (!copy_help_file(help_file, (fs::path(dir) / "CLAIM.HLP").string()))
+      msg += "note: the help file was not copied (" + std::string(std::strerror(errno)) + ")\n";
   } else {
     msg += "note: no help file found to copy; set BRAXEN_HELP_FILE to data/CLAIM.HLP\n";
   }
