@@ -1,5 +1,6 @@
 // The deposits of one date: choosing the deposit date from the dates on
 // file, then the payments deposited on it with their totals.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,16 @@ void GET_DATE(Pelvoran& p) {
 void SHOW_DATES(Pelvoran& p) {
   std::vector<Element> elements = double_frame(25, 12);
   elements.push_back(area(2, 3, 1, 8, attr(White, Red)));  // the locator's place
-  const Screen screen{.rows = 25, .cols = 12, .colour = attr(Yellow, Black), .elements = elements};
+  // The full-height list stands beside the date question that opened it
+  // (to its right, or its left when there is no room), never over it.
+  constexpr int kWidth = 12;
+  int col = 0;
+  if (const Window* question = p.ui.top()) {
+    const int right = question->left_col() + question->screen().cols;
+    col = right + kWidth - 1 <= kCols ? right : std::max(question->left_col() - kWidth, 1);
+  }
+  const Screen screen{.rows = 25, .cols = kWidth, .row = 1, .col = col, .colour = attr(Yellow, Black),
+                      .elements = elements};
   run_browse(p.ui, p.g,
              {.file = p.PAY, .key = PAY::BY_DATEDEP, .screen = screen, .first_row = 3, .rows = 22, .bar_col = 2,
               .bar_width = 10,

@@ -360,6 +360,12 @@ TEST(DepositsOfADate, TheDateListOpensAtTheDateChosenLast) {
         const auto at = s.find("07/01/95");
         ASSERT_TRUE(at);
         EXPECT_EQ(s.vt.attr(at->first, at->second - 1), reverse(attr(Yellow, Black)));  // the bar
+        // Beside the date question, not over its frame and texts.
+        EXPECT_TRUE(s.shows("SELECT DATE TO VIEW")) << s.vt.screen();
+        const auto question = s.find("SELECT DATE TO VIEW");
+        ASSERT_TRUE(question);
+        EXPECT_EQ(s.vt.text(question->first - 3, question->second - 5, 1), "╔");
+        EXPECT_EQ(s.vt.text(question->first - 3, question->second + 23, 1), "╗");
       })
       .keys("Down Down Down Enter")
       .check([&] { EXPECT_EQ(s.listed(), (Rows{"07/02/95 J2A", "07/02/95 J2B"})); })

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   try {
     brax::TtyTerminal term;
     try {
-      rc = brax::run_pelvoran(term, ".");
+      rc = brax::run_pelvoran(term, ".", &stop_text);
     } catch (const brax::ProgramStop& s) {
       stop_text = s.what();
       rc = 1;

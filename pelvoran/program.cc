@@ -1,5 +1,6 @@
 #include "pelvoran/program.h"
 
+#include "record/catalogue.h"
 #include "record/openfiles.h"
 #include "screen/startup.h"
 
@@ -13,13 +14,24 @@ Pelvoran::Pelvoran(Terminal& terminal, const std::string& dir)
 
 int32_t Pelvoran::today() const { return today_day_number(); }
 
-int run_pelvoran(Terminal& terminal, const std::string& dir) {
+int run_pelvoran(Terminal& terminal, const std::string& dir, std::string* message) {
   Pelvoran p(terminal, dir);
   p.ui.blank();
-  p.ui.help("CLAIM.HLP");
+  p.ui.help("CLAIM.HLP", "PELVORAN");
   ScreenStartupDisplay display(p.ui);
-  if (!G_OPENFILES(p.store, {&p.PAY, &p.SET}, display)) return 1;
+  try {
+    if (!G_OPENFILES(p.store, {&p.PAY, &p.SET}, display)) return 1;
+  } catch (const ProgramStop& stop) {
+    // The line left on standard error says what to do about it.
+    const std::string file = p.PAY.is_open() ? SET::DEF.file_name : PAY::DEF.file_name;
+    const std::string advice = startup_advice(p.store.errorcode(), file, "pelvoran");
+    throw ProgramStop(std::string(stop.what()) + (advice.empty() ? "" : ". " + advice));
+  }
   DEPOSITED(p);
+  if (p.PasswordRefused) {
+    if (message) *message = "wrong password";
+    return 1;
+  }
   return 0;
 }
 

@@ -32,6 +32,7 @@ struct Pelvoran {
 
   std::string PasswordEntry;  // the typed password, 8 characters
   std::string CloseAnswer;    // "Y" or "N" from the close-out question
+  bool PasswordRefused = false;  // a wrong password ended the program
   // Set by a dialog that abandons what the user was doing (GET_DATES after
   // a range whose end lies before its start): every procedure on the way
   // returns at once and the main menu starts again, which clears it.
@@ -43,8 +44,10 @@ struct Pelvoran {
 };
 
 // The program: opens the files and runs the password window; returns the
-// process exit status. `dir` is the data directory.
-int run_pelvoran(Terminal& terminal, const std::string& dir);
+// process exit status (1 after a wrong password, with `message` set for
+// standard error). `dir` is the data directory. A start-up that stops
+// throws ProgramStop with the error and what to do about it.
+int run_pelvoran(Terminal& terminal, const std::string& dir, std::string* message = nullptr);
 
 // Procedures (one per screen or report).
 void DEPOSITED(Pelvoran& p);     // the password window

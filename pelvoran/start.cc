@@ -26,8 +26,9 @@ bool same_text(std::string_view a, std::string_view b) {
 // DEPOSITED, the password window. Each typed character shows as "*";
 // Backspace starts the entry again; Enter ends a password shorter than
 // seven characters; the seventh character ends it by itself. The right
-// password opens the main menu; a wrong one, Esc or Ctrl+Esc end the
-// program without a word.
+// password opens the main menu; a wrong one ends the program (which then
+// says so on standard error, after the screen is put back); Esc or
+// Ctrl+Esc end it.
 void DEPOSITED(Pelvoran& p) {
   std::vector<Element> elements = double_frame(5, 33);
   elements.push_back(text(2, 6, "F1 HELP"));
@@ -70,7 +71,10 @@ void DEPOSITED(Pelvoran& p) {
       ++typed;
       if (typed < 7) continue;
     }
-    if (same_text(p.PasswordEntry, wanted)) PELVORANMENU(p);
+    if (same_text(p.PasswordEntry, wanted))
+      PELVORANMENU(p);
+    else
+      p.PasswordRefused = true;
     p.g.RequestCode = 0;
     return;
   }

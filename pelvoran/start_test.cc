@@ -58,7 +58,12 @@ TEST(PelvoranStart, PasswordPaths) {
     bool shown = false;
     r.vt.keys(c.typed);
     if (c.menu) r.vt.check([&] { shown = menu_shown(r.vt); }).keys("End Enter");
-    EXPECT_EQ(r.start(), 0);
+    // A wrong password ends with status 1 and says so; leaving with Esc
+    // is no failure.
+    const bool wrong = !c.menu && std::string(c.typed).find("Enter") != std::string::npos;
+    std::string message;
+    EXPECT_EQ(run_pelvoran(r.vt, r.dir.path(), &message), wrong ? 1 : 0);
+    EXPECT_EQ(message, wrong ? "wrong password" : "");
     EXPECT_EQ(shown, c.menu);
     EXPECT_EQ(r.vt.pending(), 0u);
   }
@@ -118,9 +123,37 @@ TEST(PelvoranStart, MissingPaymentsFileStopsAtStartUp) {
       .keys("Enter")  // Enter shows the message again
       .check([&] { EXPECT_NE(vt.screen().find("Press Esc to quit program"), std::string::npos); })
       .keys("Esc");
-  EXPECT_THROW(run_pelvoran(vt, dir.path()), ProgramStop);
+  // The line left for standard error says what to do.
+  std::string said;
+  try {
+    run_pelvoran(vt, dir.path());
+  } catch (const ProgramStop& stop) {
+    said = stop.what();
+  }
+  EXPECT_NE(said.find("Cannot Create PAYMENTS.DAT - Error: NO CREATE ATTRIBUTE. Start pelvoran in the shop's data "
+                      "directory; for a demo shop run 'braxdata demo DIR'"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find('\n'), std::string::npos);
   EXPECT_TRUE(shown);
   EXPECT_FALSE(std::filesystem::exists(dir.file("SETUP.DAT")));
+}
+
+// F1 on the main menu, which names no topic, shows PELVORAN's general
+// help, not the topic of the password window under it.
+TEST(PelvoranStart, F1OnTheMainMenuShowsTheProgramsHelp) {
+  Shop r("");
+  Pelvoran p(r.vt, r.dir.path());
+  ASSERT_TRUE(p.PAY.share().ok() && p.SET.share().ok());
+  p.ui.help(std::string(BRAXEN_SOURCE_DIR_PATH) + "/data/CLAIM.HLP", "PELVORAN");
+  r.vt.keys("Enter F1")
+      .check([&] {
+        EXPECT_NE(r.vt.screen().find("PELVORAN: payments and bank deposits"), std::string::npos) << r.vt.screen();
+        EXPECT_EQ(r.vt.screen().find("The PELVORAN password"), std::string::npos);
+      })
+      .keys("Esc Esc");
+  DEPOSITED(p);
+  EXPECT_EQ(r.vt.pending(), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace {
 using testing::screens::july;
 using testing::screens::Payment;
 using testing::screens::Shop;
+using testing::test_store;
 
 int32_t june(int d) { return *day_number(1995, 6, d); }
 
@@ -131,7 +132,116 @@ TEST(PaymentViews, Locators) {
   }
 }
 
+// A claim number typed as digits is the claim file's nine digits with
+// leading zeros: the claim view finds it, the payment form stores it so.
+TEST(PaymentViews, ClaimNumbersTypedAsDigitsGetTheirLeadingZeros) {
+  Shop s;
+  for (int i = 40; i <= 79; ++i) s.add({.claim = "0000104" + std::to_string(i), .date = july(1), .cash = 100});
+  s.vt.type("10449").later().check([&] {
+    const auto at = s.find("View Pelvoran By Claim#");
+    ASSERT_TRUE(at);
+    EXPECT_EQ(s.vt.text(at->first + 3, 10, 9), "000010449");
+  });
+  s.vt.keys("Ins").type("10481").keys("Enter CtrlEnter").type("1").keys("CtrlEnter Esc");
+  PELVORANCLAI(s.p);
+  EXPECT_EQ(s.stored(41).text(PAY::CLAIM_NO), "000010481");
+  EXPECT_EQ(stored_claim_no("A-17"), "A-17");
+  EXPECT_EQ(stored_claim_no("123456789"), "123456789");
+}
+
+// Enter or Del on a line that another station deleted meanwhile says so
+// and shows the list as it now is.
+TEST(PaymentViews, ALineDeletedElsewhereIsSaidAndTheListRefreshed) {
+  for (const char* key : {"Enter", "Del"}) {
+    SCOPED_TRACE(key);
+    Shop s;
+    s.add({.description = "ALPHA", .cash = 100});
+    s.add({.description = "BRAVO", .cash = 200});
+    Store other_store = testing::test_store(s.dir.path());
+    File other(other_store, PAY::DEF);
+    ASSERT_EQ(other.share().code(), kOk);
+    s.vt.check([&] {
+          ASSERT_EQ(other.get(1).code(), kOk);
+          ASSERT_EQ(other.remove().code(), kOk);
+        })
+        .keys(key)
+        .check([&] { EXPECT_TRUE(s.shows("This line was deleted at another station")); })
+        .keys("Enter")
+        .check([&] {
+          EXPECT_FALSE(s.shows("ALPHA"));
+          EXPECT_TRUE(s.shows("BRAVO"));
+          EXPECT_FALSE(s.shows("Payment Data"));
+        })
+        .keys("Esc");
+    PELVORANDESC(s.p);
+    EXPECT_EQ(s.p.PAY.records(), 1u);
+    EXPECT_EQ(s.vt.pending(), 0u);
+  }
+}
+
 // ---- The payment form ----------------------------------------------------------------
+
+// A value the form refuses says why on its message line, not only with a
+// beep, and the cursor stays in the field.
+TEST(PaymentForm, ARefusedEntrySaysWhy) {
+  struct Case {
+    const char* to_field;  // keys from the claim number to the field
+    const char* typed;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Enter", "13/45/95", "NOT A DATE: TYPE MM/DD/YY"},
+      {"Enter Enter Enter Enter Enter", "12x", "NOT A NUMBER"},
+      {"Enter Enter Enter Enter Enter Enter", "123456", "TOO LARGE: AT MOST 9999.99"},
+      {"Enter Enter Enter Enter Enter Enter Enter", "-5", "NO MINUS SIGN HERE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Shop s;
+    s.add({.description = "A", .cash = 100});
+    s.vt.keys("Ins").keys(c.to_field).type(c.typed).keys("Enter")
+        .check([&] {
+          EXPECT_TRUE(s.shows(c.says)) << s.vt.screen();
+          EXPECT_FALSE(s.shows("Record will be Added"));
+        })
+        .keys("CtrlEsc Esc");
+    PELVORANDESC(s.p);
+    EXPECT_GE(s.vt.beeps(), 1);
+    EXPECT_EQ(s.p.PAY.records(), 1u);
+  }
+}
+
+// A delete that meets another station's change shows the payment as now
+// stored and stays a delete: its fields are not opened for editing, and
+// Enter then deletes.
+TEST(PaymentForm, ADeleteInterruptedByAnotherStationStaysADelete) {
+  Shop s;
+  s.add({.description = "ALPHA", .cash = 100});
+  s.add({.description = "BRAVO", .cash = 200});
+  Store other_store = testing::test_store(s.dir.path());
+  File other(other_store, PAY::DEF);
+  ASSERT_EQ(other.share().code(), kOk);
+  s.vt.keys("Del")
+      .check([&] {
+        EXPECT_TRUE(s.shows("Press Enter to Delete"));
+        ASSERT_EQ(other.get(1).code(), kOk);
+        ASSERT_TRUE(other.rec.set_number(PAY::CASH, 999));
+        ASSERT_EQ(other.put().code(), kOk);
+      })
+      .keys("Enter")
+      .check([&] {
+        EXPECT_TRUE(s.shows("CHANGED BY ANOTHER STATION"));
+        EXPECT_TRUE(s.shows("Cash   Amt :    9.99"));
+      })
+      .type("7")  // no field takes it: the pause beeps
+      .check([&] { EXPECT_TRUE(s.shows("Cash   Amt :    9.99")); })
+      .keys("Enter")
+      .check([&] { EXPECT_FALSE(s.shows("ALPHA")); })
+      .keys("Esc");
+  PELVORANDESC(s.p);
+  EXPECT_EQ(s.p.PAY.records(), 1u);
+  EXPECT_EQ(s.vt.pending(), 0u);
+}
 
 TEST(PaymentForm, AddChangeAndDeleteThroughAView) {
   Shop s;
@@ -247,12 +357,15 @@ TEST(PaymentHelp, TheScreensTopicsAreInTheHelpFile) {
       {PELVORANCLAI, 0, "Lists"},
       {BY_DEPOSITED, 0, "The current deposit"},
       {UPD_DEPOSIT, 1, "A payment's deposit status"},
+      // Screens without a topic of their own: the program's general help.
+      {LOOK_PAYMENT, 1, "PELVORAN: payments and bank deposits"},
+      {PELVORANCHEC, 0, "PELVORAN: payments and bank deposits"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     Shop s;
     s.add({.description = "A"});
-    s.p.ui.help(std::string(BRAXEN_SOURCE_DIR_PATH) + "/data/CLAIM.HLP");
+    s.p.ui.help(std::string(BRAXEN_SOURCE_DIR_PATH) + "/data/CLAIM.HLP", "PELVORAN");
     s.p.g.RequestCode = int16_t(c.request);
     s.vt.keys("F1").check([&] { EXPECT_TRUE(s.shows(c.title)) << s.vt.screen(); }).keys("Esc Esc");
     c.procedure(s.p);

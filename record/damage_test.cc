@@ -412,3 +412,84 @@ TEST(DamagedFiles, ADirectoryWhereAFileBelongsIsNamedAsSuch) {
 
 }  // namespace
 }  // namespace brax
+
+namespace brax {
+namespace {
+
+// ---- Writes that fail ----------------------------------------------------------
+
+int g_nth = 0, g_fail_at = 0;
+int fail_nth_write(int, size_t, long) { return ++g_nth == g_fail_at ? EIO : 0; }
+int fail_sync(int) { return EIO; }
+
+// The records of the file as another station sees them, by position.
+std::map<int32_t, std::string> contents(Store& store) {
+  File f(store, PAY::DEF);
+  EXPECT_EQ(f.share().code(), kOk);
+  std::map<int32_t, std::string> out;
+  EXPECT_TRUE(f.set(PAY::BY_CUSTOMER).ok());
+  while (f.next().ok()) out[f.pointer()] = f.rec.text(PAY::CUSTOMER);
+  EXPECT_EQ(out.size(), f.records());
+  return out;
+}
+
+// An error return means the change is not in the file, whichever write of
+// the update fails; a disk that does not confirm a change that is in place
+// says that the change may have been made.
+TEST(WritesThatFail, AnErrorMeansTheChangeIsNotMade) {
+  using Op = std::function<Status(File&)>;
+  const std::vector<std::pair<const char*, Op>> ops = {
+      {"ADD", [](File& f) { f.rec.clear(), f.rec.set_text(PAY::CUSTOMER, "NEW"); return f.add(); }},
+      {"PUT", [](File& f) { EXPECT_TRUE(f.get(2).ok()); f.rec.set_text(PAY::CUSTOMER, "CHANGED"); return f.put(); }},
+      {"DELETE", [](File& f) { EXPECT_TRUE(f.get(2).ok()); return f.remove(); }},
+  };
+  for (const auto& [name, op] : ops) {
+    SCOPED_TRACE(name);
+    // How many writes the operation makes.
+    int writes = 0;
+    {
+      TempDir dir;
+      Store store = test_store(dir.path());
+      File pay(store, PAY::DEF);
+      create_and_share(pay);
+      fill_payments(pay, 5);
+      g_nth = 0, g_fail_at = -1, g_write_fault = fail_nth_write;
+      EXPECT_TRUE(op(pay).ok());
+      g_write_fault = nullptr;
+      writes = g_nth;
+    }
+    ASSERT_GT(writes, 1);
+    for (int at = 1; at <= writes; ++at) {
+      SCOPED_TRACE("write " + std::to_string(at) + " of " + std::to_string(writes) + " fails");
+      TempDir dir;
+      Store store = test_store(dir.path());
+      File pay(store, PAY::DEF);
+      create_and_share(pay);
+      fill_payments(pay, 5);
+      const auto before = contents(store);
+      g_nth = 0, g_fail_at = at, g_write_fault = fail_nth_write;
+      const Status s = op(pay);
+      g_write_fault = nullptr;
+      EXPECT_EQ(s.code(), kIoError);
+      EXPECT_EQ(contents(store), before);
+      std::vector<std::string> problems;
+      EXPECT_EQ(pay.check(problems).code(), kOk) << (problems.empty() ? "" : problems[0]);
+    }
+    // The change is in place, the disk does not confirm it.
+    TempDir dir;
+    Store store = test_store(dir.path());
+    File pay(store, PAY::DEF);
+    create_and_share(pay);
+    fill_payments(pay, 5);
+    const auto before = contents(store);
+    g_sync_fault = fail_sync;
+    const Status s = op(pay);
+    g_sync_fault = nullptr;
+    EXPECT_EQ(s.code(), kNotConfirmed);
+    EXPECT_EQ(store.error(), "DISK DID NOT CONFIRM - CHANGE MAY HAVE BEEN MADE");
+    EXPECT_NE(contents(store), before);
+  }
+}
+
+}  // namespace
+}  // namespace brax

@@ -522,6 +522,11 @@ Status File::write_header() {
   return write_all(dat_fd_, h, kUndoOffset + 4, 0);
 }
 
+// The commit point of an update. Before the header is written an error
+// means the change is not made (the caller undoes it); once it is written
+// the change stands, and a disk that then fails to confirm it in
+// sync_after_commit() gives kNotConfirmed: the change may or may not
+// survive a crash.
 Status File::commit_update() {
   uint8_t* h = hdr_.data();
   st64(h + 48, ld64(h + 48) + 1);
@@ -538,13 +543,24 @@ Status File::commit_update() {
 // the flushes of several stations overlap on the disk.
 Status File::sync_after_commit(Lock& lock) {
   lock.unlock();
-  return store_->sync_writes ? sync() : kOk;
+  if (store_->sync_writes && !sync().ok()) return kNotConfirmed;  // in place, maybe not on disk
+  return kOk;
+}
+
+// After an update failed before its commit: puts the slot and counters back
+// from the undo area and rebuilds the keys at once, so an error return
+// means the change is not in the file. Should that fail too, the undo area
+// stays and the next access of any station puts it back.
+Status File::undo_failed(Status why) {
+  recover().ignore();
+  return finish(why);
 }
 
 Status File::sync() {
   if (!unsynced_) return kOk;
-  if (::fdatasync(dat_fd_) != 0) return errno_to_err(errno);
-  if (mem_fd_ >= 0 && ::fdatasync(mem_fd_) != 0) return errno_to_err(errno);
+  if (Status s = sync_data(dat_fd_); !s.ok()) return s;
+  if (mem_fd_ >= 0)
+    if (Status s = sync_data(mem_fd_); !s.ok()) return s;
   unsynced_ = false;
   return kOk;
 }
@@ -1303,13 +1319,13 @@ Status File::add() {
   std::vector<std::optional<std::string>> entries;
   entries_for(rec.bytes(), pos, entries).ignore();
   if (Status s = unique_clash(entries, 0); !s.ok()) return finish(s);
-  if (Status s = begin_update(pos); !s.ok()) return finish(s);
+  if (Status s = begin_update(pos); !s.ok()) return undo_failed(s);
   stage(1);
-  if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return finish(s);
+  if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return undo_failed(s);
   stage(2);
   for (size_t k = 0; k < entries.size(); ++k)
     if (entries[k])
-      if (Status s = keys_.insert(int(k), *entries[k]); !s.ok()) return finish(s);
+      if (Status s = keys_.insert(int(k), *entries[k]); !s.ok()) return undo_failed(s);
   stage(3);
   if (free_head) {
     st32(h + 40, next_free);
@@ -1317,7 +1333,7 @@ Status File::add() {
     st32(h + 32, hw + 1);
   }
   st32(h + 36, ld32(h + 36) + 1);
-  if (Status s = commit_update(); !s.ok()) return finish(s);
+  if (Status s = commit_update(); !s.ok()) return undo_failed(s);
   last_pos_ = pos;
   return finish(sync_after_commit(lock));
 }
@@ -1335,19 +1351,19 @@ Status File::put() {
   entries_for(old, pos, olde).ignore();
   entries_for(rec.bytes(), pos, newe).ignore();
   if (Status s = unique_clash(newe, pos); !s.ok()) return finish(s);
-  if (Status s = begin_update(pos); !s.ok()) return finish(s);
+  if (Status s = begin_update(pos); !s.ok()) return undo_failed(s);
   stage(1);
-  if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return finish(s);
+  if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return undo_failed(s);
   stage(2);
   for (size_t k = 0; k < newe.size(); ++k) {
     if (olde[k] == newe[k]) continue;
     if (olde[k])
-      if (Status s = keys_.erase(int(k), *olde[k]); !s.ok()) return finish(s);
+      if (Status s = keys_.erase(int(k), *olde[k]); !s.ok()) return undo_failed(s);
     if (newe[k])
-      if (Status s = keys_.insert(int(k), *newe[k]); !s.ok()) return finish(s);
+      if (Status s = keys_.insert(int(k), *newe[k]); !s.ok()) return undo_failed(s);
   }
   stage(3);
-  if (Status s = commit_update(); !s.ok()) return finish(s);
+  if (Status s = commit_update(); !s.ok()) return undo_failed(s);
   if (held_pos_ == pos) release();
   return finish(sync_after_commit(lock));
 }
@@ -1363,18 +1379,18 @@ Status File::remove() {
   if (Status s = read_slot(pos, old, nullptr); !s.ok()) return finish(s);
   std::vector<std::optional<std::string>> olde;
   entries_for(old, pos, olde).ignore();
-  if (Status s = begin_update(pos); !s.ok()) return finish(s);
+  if (Status s = begin_update(pos); !s.ok()) return undo_failed(s);
   stage(1);
   uint8_t* h = hdr_.data();
-  if (Status s = write_slot(pos, nullptr, nullptr, kSlotFree, ld32(h + 40)); !s.ok()) return finish(s);
+  if (Status s = write_slot(pos, nullptr, nullptr, kSlotFree, ld32(h + 40)); !s.ok()) return undo_failed(s);
   stage(2);
   for (size_t k = 0; k < olde.size(); ++k)
     if (olde[k])
-      if (Status s = keys_.erase(int(k), *olde[k]); !s.ok()) return finish(s);
+      if (Status s = keys_.erase(int(k), *olde[k]); !s.ok()) return undo_failed(s);
   stage(3);
   st32(h + 40, pos);
   st32(h + 36, ld32(h + 36) - 1);
-  if (Status s = commit_update(); !s.ok()) return finish(s);
+  if (Status s = commit_update(); !s.ok()) return undo_failed(s);
   if (held_pos_ == pos) release();
   return finish(sync_after_commit(lock));
 }

@@ -262,6 +262,7 @@ class File {
   Status rollback_batch(bool keys_replaced);
   Status commit_update();
   Status sync_after_commit(Lock& lock);
+  Status undo_failed(Status why);
   Status sync();
   Status entries_for(std::span<const uint8_t> rec, uint32_t pos, std::vector<std::optional<std::string>>& out);
   Status unique_clash(const std::vector<std::optional<std::string>>& entries, uint32_t own_pos);
@@ -300,9 +301,9 @@ class File {
   double hold_wait_ = -1;           // seconds the armed hold may wait (-1: lock wait)
   uint32_t held_pos_ = 0;           // record this station holds, 0 = none
   bool unsynced_ = false;           // writes since the last sync
-  std::string detail_;              // the next error's detail (Store::error_detail)
   uint32_t damaged_pos_ = 0;        // the slot that last failed as damaged
   uint32_t set_aside_ = 0;          // slots and memos the last rebuild set aside
+  std::string detail_;              // the next error's detail (Store::error_detail)
   struct Batch;
   std::unique_ptr<Batch> batch_;    // the batch in progress, if any
   bool frozen_ = false;             // freeze() holds the structure lock

@@ -76,6 +76,14 @@ Status read_all(int fd, void* buf, size_t n, long off) {
 }
 
 int (*g_write_fault)(int fd, size_t n, long off) = nullptr;
+int (*g_sync_fault)(int fd) = nullptr;
+
+Status sync_data(int fd) {
+  if (g_sync_fault)
+    if (const int e = g_sync_fault(fd)) return errno_to_err(e);
+  if (::fdatasync(fd) != 0) return errno_to_err(errno);
+  return kOk;
+}
 
 Status write_all(int fd, const void* buf, size_t n, long off) {
   if (g_write_fault)

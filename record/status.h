@@ -71,4 +71,10 @@ Status write_all(int fd, const void* buf, size_t n, long off);
 // write with that errno (ENOSPC, EIO) without writing. Null in the programs.
 extern int (*g_write_fault)(int fd, size_t n, long off);
 
+// fdatasync(2) of `fd`, as a Status.
+Status sync_data(int fd);
+// Test hook: asked before every sync_data(); a nonzero answer fails it with
+// that errno, as a disk that does not confirm a write. Null in the programs.
+extern int (*g_sync_fault)(int fd);
+
 }  // namespace brax

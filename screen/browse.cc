@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "record/keycode.h"
+#include "screen/help.h"
 #include "screen/keys.h"
 #include "screen/picture.h"
 #include "screen/record_var.h"
@@ -134,6 +135,13 @@ void BrowseRun::show(int32_t pointer_to_show) {
 
 bool BrowseRun::shows(int32_t pointer) const {
   return std::any_of(table_.begin(), table_.end(), [&](const Entry& e) { return e.pointer == pointer; });
+}
+
+void BrowseRun::row_gone() {
+  if (table_.empty()) return;
+  b_.file.rec.clear();
+  show_message(ui_, "This line was deleted at another station");
+  refill_in_place();
 }
 
 bool BrowseRun::read_row() {
@@ -434,7 +442,10 @@ void run_browse(Ui& ui, Globals& g, const BrowseTable& b) {
         break;
       case key::Enter:
       case key::CtrlEnter:
-        if (!run.read_row()) break;  // an empty list, or a row deleted meanwhile
+        if (!run.read_row()) {  // an empty list, or a row deleted meanwhile
+          run.row_gone();
+          break;
+        }
         if (run.request_ == 4 && k == key::Enter) {
           g.RequestCode = 0;
           chosen = true;
@@ -447,7 +458,11 @@ void run_browse(Ui& ui, Globals& g, const BrowseTable& b) {
         }
         break;
       case key::Del:
-        if (b.form && run.read_row()) call_form(3);
+        if (!b.form) break;
+        if (run.read_row())
+          call_form(3);
+        else
+          run.row_gone();
         break;
       default:
         break;

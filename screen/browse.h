@@ -172,6 +172,9 @@ class BrowseRun {
   void scroll_up();
   void refill_at(int32_t pointer);
   void locate();
+  // The bar row's record is gone (another station deleted it): says so
+  // and shows the list as it now is.
+  void row_gone();
 
   Ui& ui_;
   Globals& g_;

@@ -339,24 +339,30 @@ TEST(Browse, EmptyListAddsAtOnceAndACancelledAddCloses) {
 
 // A row whose record another station deleted is skipped: no form, the
 // list unchanged until the next refill.
-TEST(Browse, ARowDeletedByAnotherStationIsSkipped) {
-  List l;
-  l.add_many(3);
-  Store other_store = test_store(l.dir.path());
-  File other(other_store, PAY::DEF);
-  ASSERT_EQ(other.share().code(), kOk);
-  l.vt.keys("Down")
-      .check([&] {
-        ASSERT_EQ(other.get(2).code(), kOk);
-        ASSERT_EQ(other.remove().code(), kOk);
-      })
-      .keys("Enter Del")
-      .check([&] { EXPECT_EQ(l.rows(), (std::vector<std::string>{"A01", "A02", "A03", "", ""})); })
-      .keys("CtrlPgUp")
-      .check([&] { EXPECT_EQ(l.rows(), (std::vector<std::string>{"A01", "A03", "", "", ""})); })
-      .keys("Esc");
-  l.run();
-  EXPECT_TRUE(l.form_calls.empty());
+// Enter or Del on a row another station deleted: the form is not called;
+// a notice says so and the list is shown as it now is.
+TEST(Browse, ARowDeletedByAnotherStationIsSaidAndTheListRefreshed) {
+  for (const char* key : {"Enter", "Del"}) {
+    SCOPED_TRACE(key);
+    List l;
+    l.add_many(3);
+    Store other_store = test_store(l.dir.path());
+    File other(other_store, PAY::DEF);
+    ASSERT_EQ(other.share().code(), kOk);
+    l.vt.keys("Down")
+        .check([&] {
+          ASSERT_EQ(other.get(2).code(), kOk);
+          ASSERT_EQ(other.remove().code(), kOk);
+          EXPECT_EQ(l.rows(), (std::vector<std::string>{"A01", "A02", "A03", "", ""}));
+        })
+        .keys(key)
+        .check([&] { EXPECT_NE(l.vt.screen().find("This line was deleted at another station"), std::string::npos); })
+        .keys("Enter")
+        .check([&] { EXPECT_EQ(l.rows(), (std::vector<std::string>{"A01", "A03", "", "", ""})); })
+        .keys("Esc");
+    l.run();
+    EXPECT_TRUE(l.form_calls.empty());
+  }
 }
 
 // ---- Limits, filters, extra keys, multi-line entries ------------------------------------------

@@ -104,15 +104,23 @@ TEST(Help, MissingTopic) {
   h.run("NOSUCH");
 }
 
-TEST(Help, AWindowWithoutATopicUsesTheOneBelow) {
+// A window without a topic of its own shows the program's general topic,
+// never the topic of the screen below it.
+TEST(Help, AWindowWithoutATopicShowsTheProgramsGeneralTopic) {
   HelpDir d(long_topic());
   VirtualTerminal vt;
   Ui ui(vt);
-  ui.help(d.file());
+  ui.help(d.file(), "FORM");
   Window base(ui, Screen{.help = "OTHER"});
-  Window pop(ui, Screen{.rows = 3, .cols = 10, .elements = {pause(1, 1, "")}});
   EXPECT_EQ(ui.help_topic(), "OTHER");
-  vt.keys("F1").check([&] { EXPECT_NE(vt.screen().find("other text"), std::string::npos); }).keys("Esc Enter");
+  Window pop(ui, Screen{.rows = 3, .cols = 10, .elements = {pause(1, 1, "")}});
+  EXPECT_EQ(ui.help_topic(), "FORM");
+  vt.keys("F1")
+      .check([&] {
+        EXPECT_EQ(vt.screen().find("other text"), std::string::npos);
+        EXPECT_NE(vt.screen().find("line 1"), std::string::npos) << vt.screen();
+      })
+      .keys("Esc Enter");
   pop.accept();
 }
 

@@ -277,14 +277,20 @@ class Destination {
       case Target::Kind::Device: {
         int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
         bool create = true;
+        // TEXT and EXIT lie in the shared data directory: a symbolic link
+        // planted there must not have a report overwrite another file.
         if (target.kind == Target::Kind::File)
-          flags |= target.append ? O_APPEND : O_TRUNC;
+          flags |= O_NOFOLLOW | (target.append ? O_APPEND : O_TRUNC);
         else if (target.where.rfind("/dev/", 0) != 0)
           flags |= O_APPEND;  // a plain file standing in for a printer
         else
           create = false;
         // Files made here are the group's, like the data files.
         fd_ = create ? open_station_file(target.where, flags) : ::open(target.where.c_str(), flags);
+        if (fd_ < 0 && errno == ELOOP && target.kind == Target::Kind::File) {
+          detail = target.name + " IS A LINK TO ANOTHER FILE - NOT WRITTEN";
+          return kAccessDenied;
+        }
         if (fd_ < 0) {
           const int e = errno;
           const Status s = failed(e, detail);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -383,6 +384,25 @@ TEST(DestinationFailure, DiskFullEndsThePrintAndIsKept) {
   EXPECT_EQ(r.print(Section("x\r\n")).code(), kDiskFull);
   r.close().ignore();
   EXPECT_EQ(end_printing(g).rfind("LPT4 (/dev/full): DISK IS FULL", 0), 0u);
+}
+
+// A link named TEXT in the data directory is refused; the file it points
+// to is left alone.
+TEST(Destination, ALinkStandingForTextIsRefused) {
+  TempDir dir;
+  {
+    std::ofstream(dir.file("PRECIOUS")) << "keep me";
+  }
+  ASSERT_EQ(::symlink(dir.file("PRECIOUS").c_str(), dir.file("TEXT").c_str()), 0);
+  Globals g;
+  g.printing.dir = dir.path();
+  g.ReportDevice = "TEXT";
+  Report r(g, {});
+  EXPECT_FALSE(r.open().ok());
+  EXPECT_NE(r.failure().find("TEXT IS A LINK TO ANOTHER FILE - NOT WRITTEN"), std::string::npos) << r.failure();
+  r.print(Section("LINE\r\n", {})).ignore();
+  r.close().ignore();
+  EXPECT_EQ(slurp(dir.file("PRECIOUS")), "keep me");
 }
 
 }  // namespace

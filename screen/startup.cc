@@ -26,4 +26,28 @@ void ScreenStartupDisplay::blank() {
   ui_.present();
 }
 
+std::string startup_advice(int error, const std::string& file, const std::string& program) {
+  switch (error) {
+    case kFileNotFound:
+    case kPathNotFound:
+    case kNoCreateAttribute:
+      return "Start " + program + " in the shop's data directory; for a demo shop run 'braxdata demo DIR' and start " +
+             program + " in DIR.";
+    case kAccessDenied:
+      return "This login may not use the shop's files: check the data directory's owner, group and permissions.";
+    case kFileLocked:
+    case kSharingViolation:
+      return "Another station has " + file + " to itself (a key rebuild?): try again when it is done.";
+    case kKeysMustBeRebuilt:
+    case kInvalidDataFile:
+    case kInvalidKeyFile:
+    case kMemoNotFound:
+    case kIoError:
+      return file + " is damaged: close the programs at every station, then run 'braxdata check " + file +
+             "' and 'braxdata rebuild " + file + "'.";
+    default:
+      return "";
+  }
+}
+
 }  // namespace brax

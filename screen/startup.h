@@ -3,6 +3,7 @@
 // Esc leaves (Enter shows it again). Shared by the three programs.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "record/openfiles.h"
@@ -22,5 +23,11 @@ class ScreenStartupDisplay : public StartupDisplay {
  private:
   Ui& ui_;
 };
+
+// What to do about a start-up that stopped at `file_name` with the store
+// error `error`, in one sentence for the line the program leaves on
+// standard error ("Start pelvoran in the shop's data directory; ...");
+// "" when there is nothing to add to the error text.
+std::string startup_advice(int error, const std::string& file_name, const std::string& program);
 
 }  // namespace brax

@@ -31,9 +31,8 @@ std::string shown(const Picture& pic, const Var& v) {
 // ---- Ui ------------------------------------------------------------------
 
 std::string Ui::help_topic() const {
-  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
-    if (!(*it)->screen().help.empty()) return (*it)->screen().help;
-  return {};
+  if (!stack_.empty() && !stack_.back()->screen().help.empty()) return stack_.back()->screen().help;
+  return general_topic_;
 }
 
 int Ui::read_key() {

@@ -58,11 +58,16 @@ class Ui {
   const Grid& grid() const { return grid_; }
   Cursor& cursor() { return cursor_; }
 
-  // HELP(file): names the help file, looked up in the current directory.
-  void help(std::string file) { help_file_ = std::move(file); }
+  // HELP(file): names the help file, looked up in the current directory,
+  // and the program's general topic ("PELVORAN"): what F1 shows on a
+  // screen that names no topic of its own.
+  void help(std::string file, std::string general_topic = "") {
+    help_file_ = std::move(file);
+    general_topic_ = std::move(general_topic);
+  }
   const std::string& help_file() const { return help_file_; }
-  // The help topic of the window on top, or of the nearest one below it
-  // that names one.
+  // The help topic of the window on top, or the program's general topic
+  // when it names none: never the topic of another screen below it.
   std::string help_topic() const;
 
   int keycode() const { return keycode_; }            // KEYCODE()
@@ -102,6 +107,7 @@ class Ui {
   Cursor cursor_;                  // the cursor as presented
   std::vector<Window*> stack_;     // open windows, bottom first
   std::string help_file_;          // HELP(file)
+  std::string general_topic_;      // F1 on a screen without a topic
   int keycode_ = key::None;        // KEYCODE()
   int pushed_back_ = key::None;    // a key put back, read before the terminal's
   int place_row_ = 1;              // placement of the next window

@@ -8,6 +8,29 @@
 namespace brax {
 namespace {
 
+// ---- Refused entries ----------------------------------------------------------
+
+// A window without a message line shows why an entry was refused on its
+// bottom row until the next key, then puts the row back.
+TEST(RefusedEntry, SaysWhyOnTheWindowsBottomRow) {
+  VirtualTerminal vt;
+  Ui ui(vt);
+  int32_t date = 0;
+  Window w(ui, Screen{.rows = 5, .cols = 40, .row = 5, .col = 11,
+                      .elements = {text(5, 1, std::string(40, '=')), entry(), entry(2, 5, "D", date)}});
+  vt.type("13/45/95")
+      .keys("Enter")
+      .check([&] {
+        EXPECT_EQ(vt.text(9, 11, 40), "=======" " NOT A DATE: TYPE MM/DD/YY " "======");
+        EXPECT_EQ(vt.beeps(), 1);
+      })
+      .keys("Backspace")
+      .check([&] { EXPECT_EQ(vt.text(9, 11, 40), std::string(40, '=')); })
+      .keys("Esc Esc");
+  w.accept();
+  EXPECT_EQ(date, 0);
+}
+
 // ---- Placement -------------------------------------------------------------
 
 TEST(Placement, BelowTheCallingPlaceWhenItFits) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <cstdio>
@@ -32,7 +33,8 @@ const char kUsage[] =
     "  restore SRC                     put the backup in SRC back (no station running)\n"
     "  demo DIR                        make a complete demo shop in DIR\n"
     "FILE is a data file name such as PAYMENTS.DAT (any case). Works in the current\n"
-    "directory unless -C DIR is given. Exit status: 0 done, 1 data refused or damaged,\n"
+    "directory unless -C DIR is given; CSV and -o paths are taken from where the\n"
+    "command runs, not from DIR. Exit status: 0 done, 1 data refused or damaged,\n"
     "2 wrong usage.\n";
 
 int usage(const std::string& why) {
@@ -77,12 +79,28 @@ std::string existing_dir(std::string dir) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string dir = ".";
-  if (args.size() >= 2 && args[0] == "-C") {
+  static const char* const kCommands[] = {"import", "export", "check", "rebuild", "info", "backup", "restore", "demo"};
+  auto is_command = [](const std::string& a) {
+    return std::find(std::begin(kCommands), std::end(kCommands), a) != std::end(kCommands);
+  };
+  if (!args.empty() && args[0] == "-C") {
+    if (args.size() < 2 || args[1].empty() || args[1][0] == '-') return usage("-C needs a directory: -C DIR COMMAND ...");
     dir = args[1];
     args.erase(args.begin(), args.begin() + 2);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 && is_command(dir)) return usage("-C needs a directory: -C DIR COMMAND ...");
+    if (::stat(dir.c_str(), &st) != 0) {
+      std::fprintf(stderr, "braxdata: cannot use the directory %s: %s\n", dir.c_str(), std::strerror(errno));
+      return 1;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      std::fprintf(stderr, "braxdata: %s is not a directory\n", dir.c_str());
+      return 1;
+    }
   }
   if (args.empty() || args[0] == "--help" || args[0] == "-h") return args.empty() ? usage("no command given") : (std::fputs(kUsage, stdout), 0);
   const std::string cmd = args[0];
+  if (!is_command(cmd)) return usage("unknown command " + cmd);
   std::string msg;
   int rc = 0;
   // Stations of several hosts on one network folder would damage it, and
@@ -93,35 +111,45 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (cmd == "demo") {
-    if (args.size() != 2) return usage("demo takes one directory");
+    if (args.size() < 2) return usage("demo needs a directory: demo DIR");
+    if (args.size() > 2) return usage("demo takes one directory; what is " + args[2] + "?");
     rc = brax::make_demo_shop(args[1], find_help_file(argv[0]), msg);
     std::fputs(msg.c_str(), stderr);
     return rc;
   }
   if (cmd == "backup" || cmd == "restore") {
-    if (args.size() != 2) return usage(cmd + " takes one directory");
+    if (args.size() < 2) return usage(cmd + " needs a directory: " + cmd + " DIR");
+    if (args.size() > 2) return usage(cmd + " takes one directory; what is " + args[2] + "?");
     brax::Store store(dir);
     rc = cmd == "backup" ? brax::backup_dir(store, args[1], msg) : brax::restore_dir(store, args[1], msg);
     std::fputs(msg.c_str(), stderr);
     return rc;
   }
-  if (args.size() < 2) return usage(cmd + " needs a FILE");
+  if (args.size() < 2) return usage(cmd + " needs a FILE such as PAYMENTS.DAT");
   const brax::FileDef* def = brax::find_file(args[1]);
   if (!def) return usage("no data file is called " + args[1]);
+  if ((cmd == "check" || cmd == "rebuild" || cmd == "info") && args.size() > 2)
+    return usage(cmd + " takes one FILE; what is " + args[2] + "?");
   brax::Store store(dir);
   if (cmd == "import") {
     bool replace = false;
     std::string path;
     for (size_t i = 2; i < args.size(); ++i) {
       if (args[i] == "--replace") replace = true;
+      else if (args[i].size() > 1 && args[i][0] == '-') return usage("unknown import option " + args[i]);
       else if (path.empty()) path = args[i];
-      else return usage("import takes one CSV");
+      else return usage("import takes one CSV; what is " + args[i] + "?");
     }
     int fd = 0;
     if (!path.empty() && path != "-") {
       fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) {
         std::fprintf(stderr, "braxdata: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        return 1;
+      }
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "braxdata: %s is a directory, not a CSV file\n", path.c_str());
         return 1;
       }
     }
@@ -139,14 +167,17 @@ int main(int argc, char** argv) {
       if (args[i] == "--key" && i + 1 < args.size()) key = args[++i];
       else if (args[i] == "-o" && i + 1 < args.size()) out_path = args[++i];
       else if (args[i] == "--with-password") with_password = true;
-      else return usage("unknown export option " + args[i]);
+      else if (args[i] == "--key" || args[i] == "-o") return usage(args[i] + " needs a value");
+      else if (args[i].size() > 1 && args[i][0] == '-') return usage("unknown export option " + args[i]);
+      else return usage("export takes no " + args[i] + " (write -o CSV for a file)");
     }
     std::string out;
     rc = brax::export_csv(store, *def, key, out, msg, with_password);
     if (rc == 0) {
-      // An export holds personal data: made like the shop's own files, and
-      // never written through a symbolic link. A file of setup data is for
-      // the owner's eyes only (mode 0600, also when it existed).
+      // An export holds personal data: made like the shop's own files
+      // (the directory's group, mode 0660). A file of setup data is for the
+      // owner's eyes only (mode 0600, also when it existed). Never written
+      // through a symbolic link.
       const bool setup = def == &brax::SET::DEF;
       FILE* fp = stdout;
       if (!out_path.empty()) {

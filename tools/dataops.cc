@@ -31,6 +31,11 @@ bool single_record_file(const FileDef& d) { return &d == &SET::DEF || &d == &INV
 // Fields left out of an export unless asked for: the PELVORAN password.
 bool secret_field(const FieldDef* fd) { return fd == &SET::STRING; }
 
+// "1 record", "2 records".
+std::string count_of(uint64_t n, const std::string& thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 std::string key_label(const FileDef& d, const KeyDef& k) { return std::string(d.prefix) + ":" + k.name; }
 
 // The last error, and for a file the user may not write, which file and
@@ -392,7 +397,7 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
   }
   if (!cs.ok()) return cannot_write(fst);
   if (in_place) {
-    msg += std::to_string(n) + " records added to " + name + "\n";
+    msg += count_of(n, "record") + " added to " + name + "\n";
     return 0;
   }
 
@@ -425,7 +430,10 @@ int import_csv(Store& store, const FileDef& def, csv::Reader& reader, bool repla
     ::fsync(dfd);
     ::close(dfd);
   }
-  msg += std::to_string(n) + (replace ? " records now in " : " records added to ") + name + "\n";
+  if (replace && n == 0)
+    msg += name + " is now empty: the CSV has no rows\n";
+  else
+    msg += count_of(n, "record") + (replace ? " now in " : " added to ") + name + "\n";
   return 0;
 }
 
@@ -555,7 +563,7 @@ int check_file(Store& store, const FileDef& def, std::string& msg) {
   std::vector<std::string> problems;
   const Status s = f.check(problems);
   if (s.ok() && problems.empty()) {
-    msg += std::string(def.file_name) + ": " + std::to_string(f.records()) + " records, all keys agree\n";
+    msg += std::string(def.file_name) + ": " + count_of(f.records(), "record") + ", all keys agree\n";
     return 0;
   }
   msg += std::string(def.file_name) + " is damaged:\n";
@@ -582,7 +590,7 @@ int rebuild_file(Store& store, const FileDef& def, std::string& msg) {
     msg += std::string("cannot rebuild ") + def.file_name + ": " + error_and_detail(store) + "\n";
     return 1;
   }
-  msg += std::string(def.file_name) + ": keys rebuilt over " + std::to_string(f.records()) + " records\n";
+  msg += std::string(def.file_name) + ": keys rebuilt over " + count_of(f.records(), "record") + "\n";
   if (f.set_aside() > 0)
     msg += std::to_string(f.set_aside()) + " unreadable record" + (f.set_aside() == 1 ? "" : "s") +
            " (or memos) set aside in " + f.set_aside_path() +
