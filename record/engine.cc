@@ -685,8 +685,13 @@ Status File::rebuild_keys(bool in_place) {
   if (!aside.empty()) {
     // The set-aside copy is on disk before any slot is given up.
     const std::string bpath = with_ext(data_path(*store_, *def_), ".BAD");
-    const int bfd = open_station_file(bpath, O_WRONLY | O_APPEND | O_NOFOLLOW);  // the group's, like the data
-    if (bfd < 0) return errno_to_err(errno);
+    // The group's like the data file, so the next station's user can add
+    // to it after a later rebuild.
+    const int bfd = open_station_file(bpath, O_WRONLY | O_APPEND | O_NOFOLLOW);
+    if (bfd < 0) {
+      const int e = errno;
+      return denied(errno_to_err(e), bpath, e);
+    }
     struct stat bst;
     Status s = ::fstat(bfd, &bst) == 0 ? Status(kOk) : Status(errno_to_err(errno));
     if (s.ok()) {
@@ -1471,6 +1476,13 @@ std::span<const uint8_t> File::RecordSource::get(uint32_t pos, uint8_t* scratch)
   if (!f.enciphered_) return {slot + f.body_offset(), f.def_->record_length};
   if (!f.open_slot(pos, slot, scratch).ok()) return {};
   return {scratch, f.def_->record_length};
+}
+
+void File::RecordSource::prefetch(uint32_t pos) const {
+  if (pos == 0 || pos > high_) return;
+  const uint8_t* slot = base_ + size_t(pos - 1) * file_->slot_size_;
+  __builtin_prefetch(slot);
+  __builtin_prefetch(slot + 64);
 }
 
 std::string File::RecordSource::memo(uint32_t pos) const {

@@ -189,6 +189,8 @@ class File {
     std::span<const uint8_t> get(uint32_t pos, uint8_t* scratch) const;  // empty when no record
     std::string memo(uint32_t pos) const;
     uint32_t high_water() const { return high_; }
+    // Starts loading record `pos` into the cache before get() needs it.
+    void prefetch(uint32_t pos) const;
     // Record positions in the order of the key given to with_records().
     const std::vector<uint32_t>& order() const { return order_; }
 
@@ -301,9 +303,9 @@ class File {
   double hold_wait_ = -1;           // seconds the armed hold may wait (-1: lock wait)
   uint32_t held_pos_ = 0;           // record this station holds, 0 = none
   bool unsynced_ = false;           // writes since the last sync
+  std::string detail_;              // the next error's detail (Store::error_detail)
   uint32_t damaged_pos_ = 0;        // the slot that last failed as damaged
   uint32_t set_aside_ = 0;          // slots and memos the last rebuild set aside
-  std::string detail_;              // the next error's detail (Store::error_detail)
   struct Batch;
   std::unique_ptr<Batch> batch_;    // the batch in progress, if any
   bool frozen_ = false;             // freeze() holds the structure lock

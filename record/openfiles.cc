@@ -1,5 +1,8 @@
 #include "record/openfiles.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "record/catalogue.h"
 #include "record/shared_dir.h"
 
@@ -47,7 +50,27 @@ bool G_OPENFILES2(File& file, StartupDisplay& display) {
     case kKeysMustBeRebuilt: {
       display.row25("REBUILDING KEY FILES FOR " + name, true);
       file.close();
-      const Status s = file.open();
+      // While other stations keep the file open, one of them may repair it
+      // (a running station puts back a dead station's update at its next
+      // read). So between short tries for the file alone, look again:
+      // rebuild only what is still damaged, and wait no longer than that.
+      const double wait = store.lock_wait();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
+      Status s;
+      for (;;) {
+        const double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+        store.lockwait(std::clamp(left, 0.0, 0.5));
+        s = file.open();
+        store.lockwait(wait);
+        if (s != kFileLocked || left <= 0) break;
+        file.close();
+        if (file.share().ok()) {
+          display.row25("", false);
+          return true;
+        }
+        file.close();
+      }
+      store.set_error(s).ignore();
       if (!s.ok() && s != kKeysMustBeRebuilt) return stop("Cannot Share " + name + " - Error: " + store.error());
       if (!file.build().ok()) return stop("Cannot Build " + name + " - Error: " + store.error());
       display.row25("", false);

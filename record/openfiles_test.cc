@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "record/catalogue.h"
 #include "record/test_util.h"
@@ -117,6 +118,41 @@ TEST(OpenFiles, DamagedKeysOfAFileAnotherStationUses) {
   EXPECT_FALSE(run.start(0.2));
   ASSERT_EQ(run.display.stops.size(), 1u);
   EXPECT_EQ(run.display.stops[0], "Cannot Share CUSTOMER.DAT - Error: FILE IS ALREADY LOCKED");
+}
+
+// A station died in the middle of an update; a running station repairs it
+// at its next read. A program starting meanwhile goes on once it finds the
+// file sound again, instead of waiting for every other station to quit.
+TEST(OpenFiles, StartUpRebuildsOnlyWhatIsStillDamaged) {
+  TempDir dir;
+  Store other = test_store(dir.path());
+  File busy(other, PAY::DEF);
+  ASSERT_TRUE(busy.create().ok());
+  ASSERT_TRUE(busy.share().ok());
+  busy.rec.clear();
+  busy.rec.set_text(PAY::CUSTOMER, "SMITH");
+  ASSERT_TRUE(busy.add().ok());
+  {
+    File set(other, SET::DEF);
+    ASSERT_TRUE(set.create().ok());
+  }
+  {
+    // The dirty mark a dead update leaves in the key file.
+    std::fstream key(dir.file("PAYMENTS.KEY"), std::ios::in | std::ios::out | std::ios::binary);
+    key.seekp(44);
+    key.put(1);
+  }
+  ProgramRun run(dir.path(), pelvoran_files());
+  bool started = false;
+  std::thread starting([&] { started = run.start(30); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(busy.set(PAY::BY_CUSTOMER).ok());
+  EXPECT_TRUE(busy.next().ok());  // repairs the file in place
+  starting.join();
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(run.display.stops.empty()) << run.display.stops[0];
+  run.files[0]->rec.set_text(PAY::CUSTOMER, "SMITH");
+  EXPECT_TRUE(run.files[0]->get(PAY::BY_CUSTOMER).ok());
 }
 
 TEST(OpenFiles, MissingMemoFileAndAFileOfAnotherLayout) {

@@ -15,19 +15,6 @@ namespace {
 // A single horizontal rule across a double-framed box at `row` (╟───╢).
 Element single_rule(int row, int cols) { return text(row, 1, "╟" + repeated("─", cols - 2) + "╢"); }
 
-// The reports still to come say so and wait for a key.
-void not_built_yet(Reports& p, std::string_view name) {
-  std::vector<Element> elements = double_frame(6, 44);
-  elements.push_back(text(2, 4, std::string(name)));
-  elements.push_back(text(3, 4, "THIS REPORT IS NOT BUILT YET"));
-  elements.push_back(text(5, 4, "PRESS ANY KEY"));
-  elements.push_back(pause(5, 18, ""));
-  const Screen screen{.rows = 6, .cols = 44, .colour = attr(White, Red), .help = "RPTMAIN", .elements = elements};
-  Window w(p.ui, screen);
-  w.setcursor();
-  w.next_field();
-}
-
 }  // namespace
 
 // MAIN_MENU: eleven reports and QUIT in one box; the heading "SERVICE
@@ -62,17 +49,17 @@ void MAIN_MENU(Reports& p) {
                       .elements = elements};
   run_menu(p.ui, screen, {.choose = [&](int item, Window&) {
              switch (item) {
-               case 1: not_built_yet(p, "TECHNICIAN REPORT FROM UNPAID INVOICES"); break;
-               case 2: not_built_yet(p, "TECHNICIAN REPORT ALL INVOICES"); break;
-               case 3: not_built_yet(p, "PRINT ALL SETS IN STATUS ORDER"); break;
+               case 1: TECH_PELVORA(p); break;
+               case 2: TECH_ALL(p); break;
+               case 3: BY_STATUS(p); break;
                case 4: STATEMENT(p); break;
-               case 5: not_built_yet(p, "BILLED INVOICES BUT NOT PAID"); break;
-               case 6: not_built_yet(p, "WARRANTIES SUBMITTED BUT NOT PAID"); break;
-               case 7: not_built_yet(p, "PRINT ALL SETS IN SHOP"); break;
-               case 8: not_built_yet(p, "LISTING OF DUE CONTRACTS"); break;
-               case 9: not_built_yet(p, "PRINT RENEWAL NOTICES"); break;
-               case 10: not_built_yet(p, "AMT EACH CONTRACT SPENDS"); break;
-               case 11: not_built_yet(p, "CONTRACT COST BY SERIAL"); break;
+               case 5: PRINT_BILLED(p); break;
+               case 6: PRINT_SUBMIS(p); break;
+               case 7: PRINT_NOTPD(p); break;
+               case 8: CONTRACT_LIS(p); break;
+               case 9: PRINT_RENEWA(p); break;
+               case 10: SPEND(p); break;
+               case 11: SPEND_ITEM(p); break;
                default: return MenuNext::Return;  // "QUIT or press Esc"
              }
              return MenuNext::Stay;

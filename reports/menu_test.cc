@@ -99,7 +99,7 @@ TEST(MAIN_MENU, EscCtrlEscAndQuitEndTheProgram) {
 }
 
 // STATEMENT opens its sub-menu; leaving it shows the main menu again with
-// the bar where it was. The reports still to come say so.
+// the bar where it was; a report leaves the bar on its item too.
 TEST(MAIN_MENU, ItemsCallTheirProceduresAndComeBack) {
   Shop s;
   s.vt.keys("S Enter")
@@ -110,10 +110,10 @@ TEST(MAIN_MENU, ItemsCallTheirProceduresAndComeBack) {
         EXPECT_EQ(bar(s), 4);
       })
       .keys("Home Enter")
-      .check([&] { EXPECT_TRUE(s.shows("THIS REPORT IS NOT BUILT YET")); })
-      .keys("X")
+      .check([&] { EXPECT_TRUE(s.shows("PRESS ESC TO ABORT")); })  // TECH_PELVORA's dates
+      .keys("Esc")
       .check([&] {
-        EXPECT_FALSE(s.shows("NOT BUILT YET"));
+        EXPECT_FALSE(s.shows("PRESS ESC TO ABORT"));
         EXPECT_EQ(bar(s), 1);
       })
       .keys("Esc");

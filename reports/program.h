@@ -56,4 +56,24 @@ void SHO_DEALER2(Reports& p);   // the dealers with open invoices, to choose fro
 void PRINT_STATE(Reports& p);   // the customer statement of the claim in the buffer
 void PRINT_DEALST(Reports& p);  // the dealer statement of the claim in the buffer
 
+// Service contracts: the contracts expiring in the dates, a renewal notice
+// per expiring contract, and what the invoices done under contracts cost,
+// per contract and per serial number.
+void CONTRACT_LIS(Reports& p);
+void PRINT_RENEWA(Reports& p);
+void SPEND(Reports& p);
+void SPEND_ITEM(Reports& p);
+
+// The technician activity report over the unpaid orders, or over all.
+void TECH_PELVORA(Reports& p);
+void TECH_ALL(Reports& p);
+
+// Lists of the unpaid orders: by status, the sets still waiting for
+// repair, the billed invoices per customer and the submitted warranty
+// claims per brand.
+void BY_STATUS(Reports& p);
+void PRINT_NOTPD(Reports& p);
+void PRINT_BILLED(Reports& p);
+void PRINT_SUBMIS(Reports& p);
+
 }  // namespace brax

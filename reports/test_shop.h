@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +21,20 @@
 #include "screen/virtual_terminal.h"
 
 namespace brax::testing::reports {
+
+// A report line: the pieces at their columns (from 1), blanks between,
+// ended by CR LF.
+inline std::string line(std::initializer_list<std::pair<int, std::string>> pieces) {
+  std::string out;
+  for (const auto& [col, s] : pieces) {
+    if (out.size() < size_t(col - 1)) out.resize(size_t(col - 1), ' ');
+    out.replace(size_t(col - 1), s.size(), s);
+  }
+  return out + "\r\n";
+}
+
+// `s` padded with blanks to `n` characters.
+inline std::string pad(const std::string& s, size_t n) { return s + std::string(n > s.size() ? n - s.size() : 0, ' '); }
 
 // A date typed as "MM/DD/YY"; "" is no date.
 inline int32_t date(const char* mmddyy) {
@@ -42,6 +57,31 @@ struct Claim {
   int64_t balance = 0;
   int64_t payments = 0;
   std::string claim_no;  // "" numbers the claims 1, 2, 3 ...
+  std::string tech;
+  const char* datereq = "";
+  std::string status;
+  std::string warranty;
+  int64_t tech_cash = 0, tech_check = 0, tech_credit = 0;
+  std::string certificate;
+  int64_t total = 0;
+  const char* billed = "";
+  const char* claim_sent = "";
+  const char* promised = "";
+  const char* status_date = "";
+  std::string complaint;
+  std::string purch_ord_no;
+  int64_t labor = 0, parts = 0;
+};
+
+// One service contract.
+struct Contract {
+  std::string customer;
+  std::string contract_no;
+  const char* expires = "";
+  std::string brand, model, serial, type;
+  int64_t orig_cost = 0, renewal_fee = 0;
+  const char* period = "";
+  std::string coverage, extent;
 };
 
 struct Shop {
@@ -74,8 +114,69 @@ struct Shop {
     r.set_long(NAR::DATESERV, date(c.dateserv));
     EXPECT_TRUE(r.set_number(NAR::BALANCE, c.balance));
     EXPECT_TRUE(r.set_number(NAR::TOTAL_PAYMNT, c.payments));
+    r.set_text(NAR::TECH, c.tech);
+    r.set_long(NAR::DATEREQ, date(c.datereq));
+    r.set_text(NAR::STATUS, c.status);
+    r.set_text(NAR::WARRANTY, c.warranty);
+    EXPECT_TRUE(r.set_number(NAR::TECH_CASH, c.tech_cash));
+    EXPECT_TRUE(r.set_number(NAR::TECH_CHECK, c.tech_check));
+    EXPECT_TRUE(r.set_number(NAR::TECH_CREDIT, c.tech_credit));
+    r.set_text(NAR::CERTIFICATE, c.certificate);
+    EXPECT_TRUE(r.set_number(NAR::TOTAL, c.total));
+    r.set_long(NAR::BILLED, date(c.billed));
+    r.set_long(NAR::CLAIM_SENT, date(c.claim_sent));
+    r.set_long(NAR::PROMISED, date(c.promised));
+    r.set_long(NAR::STATUS_DATE, date(c.status_date));
+    r.set_text(NAR::COMPLAINT, c.complaint);
+    r.set_text(NAR::PURCH_ORD_NO, c.purch_ord_no);
+    EXPECT_TRUE(r.set_number(NAR::LABOR, c.labor));
+    EXPECT_TRUE(r.set_number(NAR::PARTS, c.parts));
     EXPECT_EQ(p.NAR.add().code(), kOk);
     return p.NAR.pointer();
+  }
+  void contract(const Contract& c) {
+    Record& r = p.WRD.rec;
+    r.clear();
+    r.set_text(WRD::CUSTOMER, c.customer);
+    r.set_text(WRD::CONTRACT_NO, c.contract_no);
+    r.set_long(WRD::EXPIRES, date(c.expires));
+    r.set_text(WRD::BRAND, c.brand);
+    r.set_text(WRD::MODEL, c.model);
+    r.set_text(WRD::SERIAL, c.serial);
+    r.set_text(WRD::TYPE, c.type);
+    EXPECT_TRUE(r.set_number(WRD::ORIG_COST, c.orig_cost));
+    EXPECT_TRUE(r.set_number(WRD::RENEWAL_FEE, c.renewal_fee));
+    r.set_text(WRD::PERIOD, c.period);
+    r.set_text(WRD::COVERAGE, c.coverage);
+    r.set_text(WRD::EXTENT, c.extent);
+    EXPECT_EQ(p.WRD.add().code(), kOk);
+  }
+  void technician(const char* name, const char* phone, const char* repcode) {
+    Record& r = p.REP.rec;
+    r.clear();
+    r.set_text(REP::REPCODE, repcode);
+    r.set_text(REP::TECHNICIAN, name);
+    r.set_text(REP::TECH_PHONE, phone);
+    EXPECT_EQ(p.REP.add().code(), kOk);
+  }
+  void order(const char* po_no, const char* vendor) {
+    Record& r = p.ORD.rec;
+    r.clear();
+    r.set_text(ORD::PO_NO, po_no);
+    r.set_text(ORD::VENDOR, vendor);
+    EXPECT_EQ(p.ORD.add().code(), kOk);
+  }
+  // The answers of CHOOSE_DATE: the dates kept, the port TEXT.
+  void choose_dates(const char* from, const char* to) {
+    p.g.DateFrom = date(from);
+    p.g.DateTo = date(to);
+    p.PortChoice = "TEXT";
+    vt.keys("Enter Enter Enter");
+  }
+  // The answer of SELECT_PR: the port TEXT.
+  void choose_text() {
+    p.PortChoice = "TEXT";
+    vt.keys("Enter");
   }
   void customer(const char* name, const char* address, const char* zip) {
     Record& r = p.CUS.rec;

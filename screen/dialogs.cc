@@ -180,8 +180,18 @@ void print_failure_notice(Ui& ui, std::string_view failure) {
       pause(kLines + 4, 40, ""),
   });
   Window w(ui, screen);
-  for (int i = 0; i < kLines && size_t(i * kLine) < failure.size(); ++i)
-    w.show(3 + i, 3, cp437_from_utf8(failure.substr(size_t(i * kLine), kLine)));
+  // Lines broken between words where a word fits.
+  std::string_view rest = failure;
+  for (int i = 0; i < kLines && !rest.empty(); ++i) {
+    size_t cut = std::min(rest.size(), size_t(kLine));
+    if (cut < rest.size()) {
+      const size_t space = rest.substr(0, cut + 1).rfind(' ');
+      if (space != std::string_view::npos && space >= size_t(kLine / 2)) cut = space;
+    }
+    w.show(3 + i, 3, cp437_from_utf8(rest.substr(0, cut)));
+    rest.remove_prefix(cut);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
   w.setcursor();
   w.accept();
 }

@@ -121,7 +121,8 @@ struct Runner {
   size_t changed_level() const {
     for (size_t l = 0; l < run.groups.size(); ++l) {
       const std::string v = run.groups[l].value ? run.groups[l].value() : std::string();
-      if (l >= previous.size() || v != previous[l]) return l;
+      // Compared as the key compares: "Smith" goes on the group of "SMITH".
+      if (l >= previous.size() || !same_key_text(v, previous[l])) return l;
     }
     return run.groups.size();
   }

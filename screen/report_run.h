@@ -41,6 +41,9 @@ enum class Pick {
 // One group level, outermost first in ReportRun::groups.
 struct ReportGroup {
   // The group's value for the record in the buffer; a change is a break.
+  // Values are compared as a key compares text (upper-cased, trailing
+  // blanks not counting), so records the key files together stay in one
+  // group.
   std::function<std::string()> value;
   // Starts the group: resets its accumulators, prints its header.
   std::function<void(Report&)> header;

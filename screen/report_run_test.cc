@@ -254,11 +254,16 @@ TEST(ReportRun, APrintCommandsOutputGoesToThePipeAndIntoTheNotice) {
     Shop s;
     s.fill();
     Setting lpt1("BRAXEN_LPT1", c.command);
-    std::string notice;  // the notice's three lines run together
+    std::string notice;
     s.vt.keys("Enter Enter");  // LPT1, Y
     if (*c.notice)
       s.vt.later().check([&] {
-           for (int row = 11; row <= 13; ++row) notice += s.vt.text(row, 11, 60);
+           // Its lines run together, broken between words.
+           for (int row = 11; row <= 13; ++row) {
+             std::string line = s.vt.text(row, 11, 60);
+             line.erase(line.find_last_not_of(' ') + 1);
+             notice += (notice.empty() || line.empty() ? "" : " ") + line;
+           }
          }).keys("Enter");
     // The program's own standard output and error stand for the terminal.
     TempDir out_dir;

@@ -111,4 +111,33 @@ void append_field(std::string& out, std::string_view f) {
   out.push_back('"');
 }
 
+std::string visible(std::string_view b) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  auto hex = [&](unsigned char c) { out += "\\x", out += digits[c >> 4], out += digits[c & 15]; };
+  for (size_t i = 0; i < b.size();) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    if (c < 0x20 || c == 0x7F) {
+      hex(c), ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      out += char(c), ++i;
+      continue;
+    }
+    // A whole UTF-8 sequence outside the C1 controls is kept as it is.
+    const size_t n = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    bool whole = n > 0 && i + n <= b.size() && !(n == 4 && c >= 0xF5);
+    for (size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(b[i + k]) & 0xC0) == 0x80;
+    if (whole && n == 2 && c == 0xC2 && static_cast<unsigned char>(b[i + 1]) < 0xA0) whole = false;  // C1
+    if (!whole) {
+      hex(c), ++i;
+      continue;
+    }
+    out.append(b.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace brax::csv

@@ -11,6 +11,11 @@
 
 namespace brax::csv {
 
+// `bytes` from a CSV made safe to quote in a message for the terminal:
+// control characters (C0, DEL, and C1 as UTF-8 or as a lone byte) and bytes
+// that are not UTF-8 are shown as \xNN; anything else is kept.
+std::string visible(std::string_view bytes);
+
 // Reads rows one at a time, from a whole CSV text or from a stream read a
 // piece at a time (only the rows not yet returned are kept in memory).
 class Reader {

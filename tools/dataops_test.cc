@@ -415,5 +415,44 @@ TEST(DataTool, TheSetupExportLeavesThePasswordOutUnlessAsked) {
   EXPECT_NE(full.find("TV DOCTOR"), std::string::npos) << full;
 }
 
+// ---- Import values -------------------------------------------------------------
+
+TEST(DataTool, DatesAreYearMonthDayWithinTheDayNumbers) {
+  struct Case {
+    const char* text;
+    bool taken;
+  };
+  const Case cases[] = {{"2024-02-29", true},  {"", true},           {"1801-01-01", true},  {"2099-12-31", true},
+                        {"20250115", false},   {"45678", false},     {"2025-02-29", false}, {"2100-01-01", false},
+                        {"1800-12-31", false}, {"2025-1-15", false}, {"01/15/25", false},   {"-5", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDir d;
+    Store s = test_store(d.path());
+    std::string msg;
+    const int rc = import_csv(s, PAY::DEF, std::string("CUSTOMER,DATE\nA,2026-01-01\nB,") + c.text + "\n", false, msg);
+    if (c.taken) {
+      EXPECT_EQ(rc, 0) << msg;
+    } else {
+      EXPECT_EQ(rc, 1);
+      EXPECT_EQ(msg, std::string("line 3, column DATE: not a date YYYY-MM-DD from 1801-01-01 to 2099-12-31 (\"") +
+                         c.text + "\")\n");
+    }
+  }
+}
+
+TEST(DataTool, MessagesShowControlCharactersInsteadOfSendingThem) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg;
+  EXPECT_EQ(import_csv(s, PAY::DEF, "CUSTOMER,DATE\nA,\x1b[2J\x07\x9b\xc2\x9bM\xc3\xbcller\n", false, msg), 1);
+  EXPECT_EQ(msg, "line 2, column DATE: not a date YYYY-MM-DD from 1801-01-01 to 2099-12-31 "
+                 "(\"\\x1B[2J\\x07\\x9B\\xC2\\x9BM\xc3\xbcller\")\n");
+  msg.clear();
+  EXPECT_EQ(import_csv(s, PAY::DEF, "CUSTOMER,\x1b]0;owned\x07\nA,B\n", false, msg), 1);
+  EXPECT_EQ(msg.find('\x1b'), std::string::npos) << msg;
+  EXPECT_NE(msg.find("\\x1B]0;owned\\x07"), std::string::npos) << msg;
+}
+
 }  // namespace
 }  // namespace brax

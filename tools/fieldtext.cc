@@ -394,18 +394,11 @@ std::string set_field_text(const FieldDef& f, std::string_view text, Record& r) 
       return "";
     }
     case FieldType::Long: {
-      if (text.find('-', 1) != std::string_view::npos) {
-        const auto d = parse_iso_date(text);
-        if (!d) return "not a date (YYYY-MM-DD)";
-        r.set_long(f, *d);
-        return "";
-      }
-      int32_t v = 0;
-      if (!text.empty()) {
-        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec != std::errc() || p != text.data() + text.size()) return "not a date (YYYY-MM-DD)";
-      }
-      r.set_long(f, v);
+      // Every LONG of the files is a date: only YYYY-MM-DD within the days
+      // the day numbers cover, never a raw number (20250115 is no date).
+      const auto d = parse_iso_date(text);
+      if (!d) return "not a date YYYY-MM-DD from 1801-01-01 to 2099-12-31";
+      r.set_long(f, *d);
       return "";
     }
     default:
