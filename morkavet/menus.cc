@@ -42,20 +42,20 @@ void DATA_MENU(Morkavet& p) {
                 },
             .choose = [&](int item, Window&) {
               switch (item) {
-                case 1: NOT_BUILT(p, "Brands"); break;
+                case 1: SHOW_BRANDS1(p); break;
                 case 2: SHO_CUSTOMER(p); break;
                 case 3: SHOW_MODELS(p); break;
                 case 4: SHOW_DEALERS(p); break;
                 case 5: LIST_CODE(p); break;
                 case 6: LIST_REPCODE(p); break;
-                case 7: NOT_BUILT(p, "Invoice Numbering"); break;
-                case 8: NOT_BUILT(p, "Certificate Numbering"); break;
+                case 7: GET_INVOICE(p); break;
+                case 8: CERT_NUMBER(p); break;
                 case 9: PARTS_MENU(p); break;
                 case 10: PHONE_LIST(p); break;
                 case 11: SHOW_ZIP(p); break;
                 case 12: SHOW_CITY(p); break;
                 case 13: SHOW_TAX(p); break;
-                case 14: NOT_BUILT(p, "SETUP"); break;
+                case 14: SETUP(p); break;
                 case 15: PRINT_UTILS(p); break;
                 default: return MenuNext::Return;  // "Quit"
               }
@@ -76,8 +76,8 @@ void PARTS_MENU(Morkavet& p) {
   const Screen screen{.rows = 8, .cols = 28, .colour = colour, .elements = elements};
   run_menu(p.ui, screen, {.choose = [&](int item, Window&) {
     switch (item) {
-      case 1: NOT_BUILT(p, "Parts by Part Number"); break;
-      case 2: NOT_BUILT(p, "Parts by Description"); break;
+      case 1: VIEW_PARTS(p); break;
+      case 2: VIEW_BY_DESC(p); break;
       default: return MenuNext::Return;
     }
     return MenuNext::Stay;

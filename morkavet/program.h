@@ -7,7 +7,9 @@
 // directory and call any procedure on it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "record/catalogue.h"
 #include "record/engine.h"
@@ -53,6 +55,15 @@ void PRINT_UTILS(Morkavet& p);  // the listings
 // The notice for a menu item whose procedure this version does not have.
 void NOT_BUILT(Morkavet& p, std::string_view what);
 
+// ---- Brands and their rate grid (BRANDS.DAT) ------------------------------------
+void SHOW_BRANDS1(Morkavet& p);  // the brands; Ctrl+C copies one
+void ADD_BRAND(Morkavet& p);     // a brand with its 40 rate lines
+// A rate slot's letters: 1 to 26 "A" to "Z", 27 to 40 "AA" to "NN".
+std::string brand_slot_name(int slot);
+// The slot's category name (`part` ""), or its "MINOR", "INTER" or "MAJOR"
+// rate. REQUIRES: 1 <= slot <= 40.
+const FieldDef& brand_slot_field(int slot, std::string_view part);
+
 // ---- Customers and their sets -----------------------------------------------
 void SHO_CUSTOMER(Morkavet& p);  // customers by name, with city and state by zip code
 void UPD_CUSTOMER(Morkavet& p);  // a customer; F2 lists the zip codes by city
@@ -83,6 +94,30 @@ void ADD_STATUS(Morkavet& p);
 // ---- Phone directory ----------------------------------------------------------
 void PHONE_LIST(Morkavet& p);
 void ADD_PHONE(Morkavet& p);
+
+// ---- Invoice and certificate numbering (INVOICE.DAT) --------------------------
+void GET_INVOICE(Morkavet& p);  // the last invoice number used
+void CERT_NUMBER(Morkavet& p);  // the last certificate number used
+
+// ---- Parts (PARTS.DAT) ----------------------------------------------------------
+void VIEW_PARTS(Morkavet& p);    // by part number
+void VIEW_BY_DESC(Morkavet& p);  // by description
+void ADD_PARTS(Morkavet& p);     // a part, its price computed
+// The selling price of a part costing `cost` (cents) with `markup` percent
+// of margin on the price: cost / (1 - markup / 100), to the nearest cent;
+// 0 for a markup of 100 or more.
+int64_t part_price(int64_t cost, int64_t markup);
+
+// ---- Shop setup (SETUP.DAT record 1) ---------------------------------------------
+void SETUP(Morkavet& p);     // page 1; Ctrl+2 the password; goes on to page 2
+void SETUP2(Morkavet& p);    // page 2; goes on to page 3
+void SETUP3(Morkavet& p);    // page 3, the certificate's wording
+void PASSWORD(Morkavet& p);  // the password of PELVORAN
+// Printer codes as the setup page shows them: bytes below 32 and 127 as a
+// backslash and three decimal digits (\027 for Esc), a backslash doubled.
+std::string printer_code_text(std::string_view bytes);
+// The bytes of a code in that notation; none when it is not well written.
+std::optional<std::string> printer_code_bytes(std::string_view text);
 
 // ---- Tax rates ----------------------------------------------------------------
 void SHOW_TAX(Morkavet& p);

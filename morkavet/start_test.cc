@@ -70,9 +70,9 @@ TEST(MorkavetStart, ReturningKeepsTheHighlightOnTheChosenItem) {
         ASSERT_TRUE(at.has_value());
         EXPECT_EQ(s.vt.attr(at->first, at->second), reverse(attr(LightBlue, Black)));
       })
-      .keys("Home Enter")
-      .check([&] { EXPECT_TRUE(s.shows("is not built yet in this version.")) << s.screen(); })
-      .keys("Enter")
+      .keys("Home Enter")  // Brands: the empty list adds at once
+      .check([&] { EXPECT_TRUE(s.shows("Manuf:")) << s.screen(); })
+      .keys("Esc")
       .check([&] {
         const auto at = s.find("Brands");
         ASSERT_TRUE(at.has_value());

@@ -1,5 +1,7 @@
 #include "screen/form.h"
 
+#include <algorithm>
+
 #include "screen/dialogs.h"
 #include "screen/keys.h"
 #include "screen/picture.h"
@@ -92,6 +94,108 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
   // The warning stays on the screen until the next field is completed.
   auto warn = [&](const std::string& text, int field) { run.warn(text, field); };
 
+  // The record's fields this form writes: all of them, or its own.
+  auto moved = [&](const Record& stored) {
+    if (form.own_fields.empty()) return !(stored == opening);
+    for (const FieldDef* fd : form.own_fields) {
+      const auto a = stored.bytes().subspan(fd->offset, fd->width);
+      const auto b = opening.bytes().subspan(fd->offset, fd->width);
+      if (!std::equal(a.begin(), a.end(), b.begin())) return true;
+    }
+    return false;
+  };
+  auto take_own = [&](Record& stored, const Record& edited) {
+    if (form.own_fields.empty()) {
+      stored = edited;
+      return;
+    }
+    for (const FieldDef* fd : form.own_fields) {
+      const auto from = edited.bytes().subspan(fd->offset, fd->width);
+      std::copy(from.begin(), from.end(), stored.bytes().begin() + fd->offset);
+    }
+  };
+  auto set_operation = [&](int new_op) {
+    op = new_op;
+    run.op_ = new_op;
+    if (new_op != 1) pointer = file.pointer();
+  };
+  run.set_operation_ = set_operation;
+  // The record as now stored becomes the buffer and the opening copy.
+  auto reread = [&] {
+    if (file.get(pointer).ok()) opening = file.rec;
+    else file.rec = opening;
+  };
+
+  // The write step: Yes (written: the record as written is the opening
+  // copy and the operation is "change"), Gone (a delete, or a delete of a
+  // record deleted meanwhile), No (the form stays open; it said why).
+  enum class Written { No, Yes, Gone };
+  auto write = [&]() -> Written {
+    int write_op = op;
+    bool holding = false;
+    if (op == 2 || op == 3) {
+      const Record edited = file.rec;
+      file.rec = opening;
+      file.hold(kFormHoldWait);
+      Status s = file.get(pointer);
+      if (s == kRecordHeld) {
+        file.hold(kFormHeldWait);
+        s = file.get(pointer);
+      }
+      holding = s.ok();
+      if (s == kRecordNotFound) {
+        file.release();
+        file.rec = edited;
+        if (op == 3) return Written::Gone;  // deleted already: done
+        write_op = 1;  // the change adds the record again
+      } else if (!s.ok()) {
+        file.release();
+        file.rec = edited;
+        const std::string text = "Error: " + error_text(s.code()) + " " + operation_words(op, form.file_name);
+        if (!stop_message(ui, text)) ui.stop(text);
+        warn(error_text(s.code()), editing_field());
+        return Written::No;
+      } else if (moved(file.rec)) {
+        // Another station changed the record: show its values and write
+        // nothing; completing the form again writes.
+        file.release();
+        opening = file.rec;
+        w.display();
+        warn("CHANGED BY ANOTHER STATION", editing_field());
+        return Written::No;
+      } else {
+        take_own(file.rec, edited);
+      }
+    }
+
+    Status s = write_op == 1 ? file.add() : write_op == 2 ? file.put() : file.remove();
+    if (s == kDuplicateKey) {
+      if (holding) file.release();
+      warn(error_text(kDuplicateKey), first_entry);
+      return Written::No;
+    }
+    if (!s.ok()) {
+      if (holding) file.release();
+      const std::string text = "Error: " + error_text(s.code()) + " " + operation_words(write_op, form.file_name);
+      if (!stop_message(ui, text)) ui.stop(text);
+      warn(error_text(s.code()), editing_field());
+      return Written::No;
+    }
+    if (holding) file.release();
+    if (write_op == 3) return Written::Gone;
+    opening = file.rec;
+    set_operation(2);
+    return Written::Yes;
+  };
+  run.write_now_ = [&] {
+    show_message();
+    const Written done = write();
+    if (done == Written::No) return false;
+    g.RequestCode = 0;
+    if (!form.own_fields.empty()) w.display();  // what other stations stored meanwhile
+    return true;
+  };
+
   for (;;) {
     if (form.each_pass && !w.complete_mode()) form.each_pass(run);
     show_message();
@@ -168,63 +272,24 @@ void run_form(Ui& ui, Globals& g, const UpdateForm& form) {
     }
     if ((op == 1 || op == 2) && form.before_write && !form.before_write(run)) continue;
     show_message();
-    int write_op = op;
-    bool holding = false;
-    if (op == 2 || op == 3) {
-      const Record edited = file.rec;
-      file.rec = opening;
-      file.hold(kFormHoldWait);
-      Status s = file.get(pointer);
-      if (s == kRecordHeld) {
-        file.hold(kFormHeldWait);
-        s = file.get(pointer);
-      }
-      holding = s.ok();
-      if (s == kRecordNotFound) {
-        file.release();
-        if (op == 3) {  // deleted already: done
-          file.rec = edited;
-          g.RequestCode = 0;
-          return;
-        }
-        write_op = 1;  // the change adds the record again
-        file.rec = edited;
-      } else if (!s.ok()) {
-        file.release();
-        file.rec = edited;
-        const std::string text = "Error: " + error_text(s.code()) + " " + operation_words(op, form.file_name);
-        if (!stop_message(ui, text)) ui.stop(text);
-        warn(error_text(s.code()), editing_field());
-        continue;
-      } else if (!(file.rec == opening)) {
-        // Another station changed the record: show its values and write
-        // nothing; completing the form again writes.
-        file.release();
-        opening = file.rec;
-        w.display();
-        warn("CHANGED BY ANOTHER STATION", editing_field());
-        continue;
-      } else {
-        file.rec = edited;
-      }
+    const Written done = write();
+    if (done == Written::No) continue;
+    if (done == Written::Gone || !form.next_page) {
+      g.RequestCode = 0;
+      return;
     }
-
-    Status s = write_op == 1 ? file.add() : write_op == 2 ? file.put() : file.remove();
-    if (s == kDuplicateKey) {
-      if (holding) file.release();
-      warn(error_text(kDuplicateKey), first_entry);
-      continue;
+    // The chain's next page; when it was left, this page goes on with the
+    // record as now stored.
+    g.RequestCode = 2;
+    if (form.next_page(run)) {
+      g.RequestCode = 0;
+      return;
     }
-    if (!s.ok()) {
-      if (holding) file.release();
-      const std::string text = "Error: " + error_text(s.code()) + " " + operation_words(write_op, form.file_name);
-      if (!stop_message(ui, text)) ui.stop(text);
-      warn(error_text(s.code()), editing_field());
-      continue;
-    }
-    if (holding) file.release();
-    g.RequestCode = 0;
-    return;
+    reread();
+    set_operation(2);
+    g.RequestCode = 2;
+    w.display();
+    w.select(write_field - 1);
   }
 }
 

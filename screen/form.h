@@ -98,6 +98,21 @@ struct UpdateForm {
   // Before an add or change is written: false refuses the write (the hook
   // calls FormRun::warn to say why and where) and the form stays open.
   std::function<bool(FormRun&)> before_write;
+  // A change that owns only these fields of the record (the last invoice
+  // number, the password of the setup record): the write compares only
+  // them with the opening copy ("CHANGED BY ANOTHER STATION" when another
+  // station moved one of them, its values shown) and writes the record as
+  // now stored with only these fields taken from the form, so what other
+  // stations changed in the rest of the record stays. Empty: the whole
+  // record (and its memo) is the form's.
+  std::vector<const FieldDef*> own_fields;
+  // The next page of a chain of forms over the same record (the setup
+  // pages): after the last field wrote the record, `RequestCode` is set to
+  // 2 and this runs. True (the chain was completed): the form returns with
+  // `RequestCode` 0. False (the next page was left): the form stays open on
+  // the field before the write, showing the record as now stored, with
+  // the operation "change".
+  std::function<bool(FormRun&)> next_page;
 };
 
 // What field code sees of a running form.
@@ -114,6 +129,15 @@ class FormRun {
   // Shows `text` on the message line until the next field is completed,
   // selects `field` and beeps.
   void warn(const std::string& text, int field);
+  // Writes the record now, as the write at the last field does, and goes
+  // on editing (field code of a field that saves what is typed so far):
+  // the record as written becomes the opening copy, the operation
+  // "change" and `RequestCode` 0. False when nothing was written; the form
+  // then said why and selected the field to edit.
+  bool write_now() { return write_now_(); }
+  // Changes the write operation (1 add, 2 change, 3 delete); a change or
+  // delete then works on the file's last record read.
+  void set_operation(int op) { set_operation_(op); }
 
  private:
   friend void run_form(Ui&, Globals&, const UpdateForm&);
@@ -123,6 +147,8 @@ class FormRun {
   const UpdateForm& form_;
   int op_ = 0;
   bool leave_ = false;
+  std::function<bool()> write_now_;          // run_form's write step
+  std::function<void(int)> set_operation_;   // run_form's operation
 };
 
 // Seconds the write step waits for another station's hold: first briefly,

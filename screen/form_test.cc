@@ -61,7 +61,19 @@ struct PaymentForm : Stations {
     return B.rec.text(PAY::DESCRIPTION) + " " + std::to_string(B.rec.number(PAY::CASH));
   }
   void UPD_PAYMENT(std::function<void(FormRun&)> prepare = {}) {
-    const Screen screen{.rows = 8, .cols = 45, .row = 5, .col = 10, .colour = attr(White, Blue), .elements = {
+    run_form(ui, g, {.file = A, .screen = screen(), .file_name = "PAYMENTS", .message_row = 2, .message_col = 9,
+                     .prepare = std::move(prepare)});
+  }
+  // The same form with the parameters `with` adds (file and screen are
+  // filled in).
+  void UPD_PAYMENT_WITH(std::function<void(UpdateForm&)> with) {
+    const Screen s = screen();
+    UpdateForm form{.file = A, .screen = s, .file_name = "PAYMENTS", .message_row = 2, .message_col = 9};
+    with(form);
+    run_form(ui, g, form);
+  }
+  Screen screen() {
+    return Screen{.rows = 8, .cols = 45, .row = 5, .col = 10, .colour = attr(White, Blue), .elements = {
         text(1, 16, "Payment Data"),
         entry(),                                                  // 1
         entry(4, 18, "S25", field_var(A.rec, PAY::DESCRIPTION)),  // 2
@@ -69,8 +81,6 @@ struct PaymentForm : Stations {
         entry(),                                                  // 4: the write
         pause(7, 26, ""),                                         // 5: the delete pause
     }};
-    run_form(ui, g, {.file = A, .screen = screen, .file_name = "PAYMENTS", .message_row = 2, .message_col = 9,
-                     .prepare = std::move(prepare)});
   }
   // Station A's caller read the record at `pos` and asks for `request`.
   void call(int request, int32_t pos) {
@@ -138,6 +148,107 @@ TEST(UpdateForm, LeavingWritesNothingAndKeepsRequestCode) {
     EXPECT_EQ(s.B.records(), 1u) << c.keys;
     EXPECT_EQ(s.stored(pos), "OLD 1000") << c.keys;
   }
+}
+
+// Field code that writes at once: the record is stored when the field is
+// completed, even when the form is then left; the write at the end writes
+// again without finding a change of another station.
+TEST(UpdateFormWrites, WriteNowStoresAtOnceAndTheFormGoesOn) {
+  struct Case {
+    int request;
+    const char* after;  // keys after the description was completed
+    const char* stored;
+  };
+  const Case cases[] = {
+      {2, "Esc Esc", "NOW 1000"},
+      {2, "Enter", "NOW 1000"},
+      {1, "Esc Esc", "NOW 0"},
+      {1, "7 Enter", "NOW 700"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.request) + " " + c.after);
+    PaymentForm s;
+    const int32_t pos = s.add(s.B, "OLD", 1000);
+    s.call(c.request, pos);
+    bool wrote = false;
+    s.vt.type("NOW").keys("Enter").check([&] { EXPECT_TRUE(wrote); }).keys(c.after);
+    s.UPD_PAYMENT_WITH([&](UpdateForm& f) {
+      f.field_code = [&](FormRun& run, int field) {
+        if (field != 2) return;
+        wrote = run.write_now();
+        EXPECT_EQ(run.operation(), 2);
+      };
+    });
+    EXPECT_EQ(s.g.RequestCode, 0);
+    const int32_t written = c.request == 1 ? s.A.pointer() : pos;
+    EXPECT_EQ(s.stored(written), c.stored);
+    EXPECT_EQ(s.B.records(), uint32_t(c.request == 1 ? 2 : 1));
+  }
+}
+
+// A form that owns some fields keeps what another station stored in the
+// others, and refuses only when one of its own moved.
+TEST(UpdateFormStations, OwnFieldsKeepTheRestAndRefuseOnlyTheirOwnMoving) {
+  struct Case {
+    const FieldDef* theirs;  // the field another station changes meanwhile
+    const char* message;     // after the first completion
+    const char* stored;      // at the end
+  };
+  const Case cases[] = {
+      {&PAY::CASH, "", "MINE 2500"},
+      {&PAY::DESCRIPTION, "CHANGED BY ANOTHER STATION", "AGAIN 1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.theirs->name);
+    PaymentForm s;
+    const int32_t pos = s.add(s.B, "OLD", 1000);
+    s.call(2, pos);
+    s.vt.type("MINE").keys("Enter")
+        .check([&] {
+          ASSERT_EQ(s.B.get(pos).code(), kOk);
+          if (c.theirs == &PAY::CASH) {
+            EXPECT_TRUE(s.B.rec.set_number(PAY::CASH, 2500));
+          } else {
+            s.B.rec.set_text(PAY::DESCRIPTION, "THEIRS");
+          }
+          ASSERT_EQ(s.B.put().code(), kOk);
+        })
+        .type("9").keys("Enter");  // the cash typed is not the form's to write
+    if (*c.message)
+      s.vt.check([&] {
+        EXPECT_EQ(s.message(), c.message);
+        EXPECT_EQ(s.shown(4), "THEIRS");
+      }).type("AGAIN").keys("Enter Enter");
+    s.UPD_PAYMENT_WITH([&](UpdateForm& f) { f.own_fields = {&PAY::DESCRIPTION}; });
+    EXPECT_EQ(s.g.RequestCode, 0);
+    EXPECT_EQ(s.stored(pos), c.stored);
+  }
+}
+
+// A chain of pages: the next page runs after the write; when it is left
+// the page stays open with the record as stored, and completing it again
+// runs the next page again.
+TEST(UpdateFormWrites, NextPageEndsTheChainOrLeavesThePageOpen) {
+  PaymentForm s;
+  const int32_t pos = s.add(s.B, "OLD", 1000);
+  s.call(2, pos);
+  std::vector<int16_t> codes;
+  s.vt.type("ONE").keys("Enter Enter")  // page 2 is left
+      .check([&] {
+        EXPECT_EQ(s.stored(pos), "ONE 1000");
+        EXPECT_EQ(s.shown(4), "ONE");
+        EXPECT_EQ(s.vt.cursor().row, 5 + 5 - 1);  // the field before the write
+      })
+      .keys("Enter");  // page 2 is completed
+  s.UPD_PAYMENT_WITH([&](UpdateForm& f) {
+    f.next_page = [&](FormRun&) {
+      codes.push_back(s.g.RequestCode);
+      return codes.size() == 2;
+    };
+  });
+  EXPECT_EQ(codes, (std::vector<int16_t>{2, 2}));
+  EXPECT_EQ(s.g.RequestCode, 0);
+  EXPECT_EQ(s.stored(pos), "ONE 1000");
 }
 
 // ---- Another station between opening and writing ------------------------------

@@ -15,6 +15,7 @@ Decoded key_of(int key, size_t length) {
   // The aliases of keys some terminals cannot send.
   if (key == key::Ctrl('J')) key = key::CtrlEnter;
   if (key == key::Ctrl('Q')) key = key::CtrlEsc;
+  if (key == key::AltBase + '2') key = key::Ctrl2;
   return {DecodeStatus::Key, key, length};
 }
 Decoded skip(size_t length) { return {DecodeStatus::Skip, 0, length}; }
@@ -93,6 +94,7 @@ int codepoint_key(long cp, int mods) {
     if (mods & kAlt) return key::Alt(char(cp));
     return int(cp);
   }
+  if (cp == '2' && (mods & kCtrl)) return key::Ctrl2;
   if (cp >= 32 && cp < 127) return (mods & kAlt) ? key::AltBase + int(cp) : int(cp);
   if (cp >= 128) {
     const int c = cp437_from_unicode(char32_t(cp));
@@ -269,7 +271,7 @@ Decoded decode_key(std::string_view b, bool final) {
     case 0x09: return key_of(key::Tab, 1);
     case 0x08:
     case 0x7F: return key_of(key::Backspace, 1);
-    case 0x00: return skip(1);
+    case 0x00: return key_of(key::Ctrl2, 1);  // Ctrl+2 (Ctrl+@, Ctrl+Space) in most terminals
     default: break;
   }
   if (c < 0x20) return c <= 0x1A ? key_of(key::Ctrl(char('A' + c - 1)), 1) : skip(1);

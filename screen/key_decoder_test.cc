@@ -97,6 +97,19 @@ TEST(KeyDecoder, KittyKeyboardProtocol) {
   expect_keys(std::begin(cases), std::end(cases), "kitty");
 }
 
+// Ctrl+2 as each kind of terminal sends it, and its alias Alt+2 for those
+// that send nothing (a NUL byte is Ctrl+2, as xterm and the console send it).
+TEST(KeyDecoder, CtrlTwoAndItsAlias) {
+  const Case cases[] = {
+      {"\x1b[50;5u", "Ctrl2"}, {"\x1b[27;5;50~", "Ctrl2"}, {"\x1b" "2", "Ctrl2"},
+  };
+  expect_keys(std::begin(cases), std::end(cases), "Ctrl+2");
+  const Decoded nul = decode_key(std::string_view("\0", 1), false);
+  EXPECT_EQ(nul.status, DecodeStatus::Key);
+  EXPECT_EQ(nul.key, key::Ctrl2);
+  EXPECT_EQ(nul.length, 1u);
+}
+
 TEST(KeyDecoder, KittyQueryAnswer) {
   const Decoded d = decode_key("\x1b[?1uX", false);
   EXPECT_EQ(d.status, DecodeStatus::KittyReply);

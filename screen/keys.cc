@@ -19,7 +19,7 @@ constexpr Named kNames[] = {
     {"ShiftEnter", key::ShiftEnter}, {"ShiftTab", key::ShiftTab}, {"CtrlEsc", key::CtrlEsc},
     {"CtrlEnter", key::CtrlEnter}, {"CtrlHome", key::CtrlHome}, {"CtrlPgUp", key::CtrlPgUp},
     {"CtrlLeft", key::CtrlLeft}, {"CtrlRight", key::CtrlRight}, {"CtrlEnd", key::CtrlEnd},
-    {"CtrlPgDn", key::CtrlPgDn}, {"Space", ' '},
+    {"CtrlPgDn", key::CtrlPgDn}, {"Space", ' '},           {"Ctrl2", key::Ctrl2},
 };
 
 std::optional<int> number_after(std::string_view s, std::string_view prefix) {

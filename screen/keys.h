@@ -43,6 +43,7 @@ inline constexpr int CtrlLeft = 285;
 inline constexpr int CtrlRight = 286;
 inline constexpr int CtrlEnd = 287;
 inline constexpr int CtrlPgDn = 288;
+inline constexpr int Ctrl2 = 562;        // Ctrl+2 (also Alt+2, its alias)
 inline constexpr int F1 = 2049;          // F1..F12 are F1 + 0..11
 inline constexpr int F2 = 2050, F3 = 2051, F4 = 2052, F5 = 2053, F6 = 2054, F7 = 2055, F8 = 2056,
                      F9 = 2057, F10 = 2058, F11 = 2059, F12 = 2060;

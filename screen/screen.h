@@ -123,6 +123,7 @@ struct Element {
   int row_step = 1, col_step = 0;  // Repeat: distance between repetitions
   int* index = nullptr;        // Repeat: the current repetition (1-based), optional
   std::vector<Element> members;    // Repeat: the elements repeated
+  bool masked = false;         // Entry: each character shows as "*" (a password)
 
   bool is_field() const {
     return kind == ElementKind::Entry || kind == ElementKind::Menu || kind == ElementKind::Pause ||
@@ -136,6 +137,7 @@ struct Element {
 
   Element colour(Attr a) const { Element e(*this); e.own_colour = a; return e; }
   Element selected(Attr a) const { Element e(*this); e.sel_colour = a; return e; }
+  Element hidden() const { Element e(*this); e.masked = true; return e; }
 };
 
 // Element factories, one per kind; positions are relative to the screen.

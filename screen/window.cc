@@ -42,7 +42,20 @@ int Ui::read_key() {
     return keycode_;
   }
   keycode_ = term_.read_key();
+  for (const auto& [from, to] : key_map_)
+    if (keycode_ == from) keycode_ = to;
   return keycode_;
+}
+
+int Ui::map_key(int from, int to) {
+  for (auto it = key_map_.begin(); it != key_map_.end(); ++it) {
+    if (it->first != from) continue;
+    const int before = it->second;
+    if (to == from) key_map_.erase(it); else it->second = to;
+    return before;
+  }
+  if (to != from) key_map_.emplace_back(from, to);
+  return from;
 }
 
 Placement place_window(int rows, int cols, int r, int c) {
@@ -213,7 +226,14 @@ void Window::draw_value(Slot* s, const Placed& p, int rep) {
       g.put(r, c, shown(e.picture, e.var.at(rep)), a);
       break;
     case ElementKind::Entry:
-      if (s && !e.invisible()) g.put(r, c, padded(s->text[size_t(rep - 1)], e.width()), a);
+      if (s && !e.invisible()) {
+        std::string t = padded(s->text[size_t(rep - 1)], e.width());
+        if (e.masked) {
+          const size_t typed = rtrim(t).size();
+          for (size_t i = 0; i < typed; ++i) t[i] = '*';
+        }
+        g.put(r, c, t, a);
+      }
       break;
     case ElementKind::Block:
       if (s) {

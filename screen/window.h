@@ -30,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen/cell.h"
@@ -79,6 +80,10 @@ class Ui {
   void beep() { term_.beep(); }                       // BEEP
   // Presents the grid and waits for a key; KEYCODE() is then that key.
   int read_key();
+  // Key `from` reads as key `to` from now on (the keypad minus typing "-"
+  // in a list of part numbers); `to` == `from` ends it. Returns what
+  // `from` read as before, so a procedure can put it back.
+  int map_key(int from, int to);
   void present() { term_.present(grid_, cursor_); }
 
   // Clears the whole display (before any window is open).
@@ -110,6 +115,7 @@ class Ui {
   std::string general_topic_;      // F1 on a screen without a topic
   int keycode_ = key::None;        // KEYCODE()
   int pushed_back_ = key::None;    // a key put back, read before the terminal's
+  std::vector<std::pair<int, int>> key_map_;  // keys read as other keys (map_key)
   int place_row_ = 1;              // placement of the next window
   int place_col_ = 1;
 };

@@ -78,6 +78,34 @@ TEST(Placement, WindowOpensAboveACallingFieldOnRow24) {
 
 // ---- Fields ----------------------------------------------------------------
 
+// A hidden entry shows a star for each character, while typed and after.
+TEST(Fields, AHiddenEntryShowsStarsOnly) {
+  VirtualTerminal vt;
+  Ui ui(vt);
+  std::string secret = "OLD";
+  Window w(ui, Screen{.row = 1, .col = 1, .elements = {entry(), entry(3, 10, "S7", secret).hidden(), entry()}});
+  w.display();
+  ui.present();
+  EXPECT_EQ(vt.text(3, 10, 7), "***    ");
+  vt.type("PASS").check([&] { EXPECT_EQ(vt.text(3, 10, 7), "****   "); }).keys("Enter");
+  w.accept();
+  w.accept();
+  EXPECT_EQ(secret, "PASS");
+  EXPECT_EQ(vt.text(3, 10, 7), "****   ");
+}
+
+// Keys read as other keys while a procedure asks for it.
+TEST(Keys, AMappedKeyReadsAsItsTargetUntilGivenBack) {
+  VirtualTerminal vt;
+  Ui ui(vt);
+  EXPECT_EQ(ui.map_key(key::KpMinus, '-'), key::KpMinus);
+  vt.keys("KpMinus");
+  EXPECT_EQ(ui.read_key(), '-');
+  EXPECT_EQ(ui.map_key(key::KpMinus, key::KpMinus), '-');
+  vt.keys("KpMinus");
+  EXPECT_EQ(ui.read_key(), key::KpMinus);
+}
+
 TEST(Fields, AMenuWithItsItemsIsOneField) {
   VirtualTerminal vt;
   Ui ui(vt);
