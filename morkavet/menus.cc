@@ -110,21 +110,4 @@ void PRINT_UTILS(Morkavet& p) {
   }});
 }
 
-// The notice for a menu item whose screens this version of MORKAVET does
-// not have yet. Any key returns to the menu.
-void NOT_BUILT(Morkavet& p, std::string_view what) {
-  std::vector<Element> elements = double_frame(7, 44);
-  elements.push_back(text(3, 3, center(what, 40)));
-  elements.push_back(text(4, 3, center("is not built yet in this version.", 40)));
-  elements.push_back(entry());
-  elements.push_back(pause(6, 15, " Press any key "));
-  const Screen screen{.rows = 7, .cols = 44, .colour = attr(White, Blue), .elements = elements};
-  Window w(p.ui, screen);
-  w.setcursor();
-  while (int f = w.next_field()) {
-    if (f == 1 && w.keycode() == key::Esc) return;
-    if (f >= 2) return;
-  }
-}
-
 }  // namespace brax

@@ -37,7 +37,7 @@ void Morkavet::read_setup() {
 int run_morkavet(Terminal& terminal, const std::string& dir) {
   Morkavet p(terminal, dir);
   p.ui.blank();
-  p.ui.help("CLAIM.HLP");
+  p.ui.help("CLAIM.HLP", "MORKAVET");
   ScreenStartupDisplay display(p.ui);
   if (!G_OPENFILES(p.store, p.files(), display)) return 1;
   // The shop's name shows on the first menu.

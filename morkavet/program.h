@@ -52,8 +52,6 @@ int run_morkavet(Terminal& terminal, const std::string& dir);
 void DATA_MENU(Morkavet& p);    // the main menu
 void PARTS_MENU(Morkavet& p);   // the parts lists
 void PRINT_UTILS(Morkavet& p);  // the listings
-// The notice for a menu item whose procedure this version does not have.
-void NOT_BUILT(Morkavet& p, std::string_view what);
 
 // ---- Brands and their rate grid (BRANDS.DAT) ------------------------------------
 void SHOW_BRANDS1(Morkavet& p);  // the brands; Ctrl+C copies one

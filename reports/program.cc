@@ -23,7 +23,7 @@ int run_reports(Terminal& terminal, const std::string& dir) {
   Reports p(terminal, dir);
   // The start-up messages show on a blue screen.
   p.ui.grid().fill(1, 1, kRows, kCols, ' ', attr(LightGray, LightBlue));
-  p.ui.help("CLAIM.HLP");
+  p.ui.help("CLAIM.HLP", "RPTMAIN");
   {
     ScreenStartupDisplay display(p.ui);
     if (!G_OPENFILES(p.store, {&p.CIT, &p.NAR, &p.CUS, &p.ORD, &p.REP, &p.WRD, &p.SET}, display)) return 1;
