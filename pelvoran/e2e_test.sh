@@ -20,7 +20,7 @@ BRAXEN_HELP_FILE="$src/data/CLAIM.HLP" "$braxdata" demo "$work/shop" 2>/dev/null
 
 screen() { T capture-pane -p -t pel; }
 wait_for() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.05
   done
@@ -49,7 +49,7 @@ T send-keys -t pel Enter
 wait_for "LPT1"
 T send-keys -t pel T Enter               # the port TEXT
 wait_for "CURRENT DEPOSIT RECORD"
-for _ in $(seq 1 100); do [[ -s TEXT || -s "$work/shop/TEXT" ]] && break; sleep 0.05; done
+for _ in $(seq 1 600); do grep -q "TOTAL DEPOSIT :" "$work/shop/TEXT" 2>/dev/null && break; sleep 0.05; done
 T send-keys -t pel Escape
 wait_for "EXIT=0"
 

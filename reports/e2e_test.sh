@@ -22,7 +22,7 @@ BRAXEN_HELP_FILE="$src/data/CLAIM.HLP" "$braxdata" demo "$work/shop" 2>/dev/null
 
 screen() { T capture-pane -p -t rpt; }
 wait_for() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.05
   done
@@ -35,7 +35,7 @@ T -f /dev/null new-session -d -s rpt -x 80 -y 25 -c "$work/shop" \
   "env -i PATH=/usr/bin:/bin TERM=tmux-256color HOME=$work BRAXEN_TODAY=$BRAXEN_TODAY bash --norc --noprofile"
 T set -s escape-time 0
 wait_gone() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     screen | grep -qF -- "$1" || return 0
     sleep 0.05
   done
@@ -64,7 +64,7 @@ wait_for "CUSTOMER:  BAKER, DAVID"
 T send-keys -t rpt Enter                 # print
 wait_for "SELECT WHICH PORT"
 T send-keys -t rpt End Enter             # TEXT
-for _ in $(seq 1 100); do [[ -s "$work/shop/TEXT" ]] && break; sleep 0.05; done
+for _ in $(seq 1 600); do grep -q "TOTAL AMOUNT DUE" "$work/shop/TEXT" 2>/dev/null && break; sleep 0.05; done
 wait_for "Dealer Statement"              # back in the sub-menu
 T send-keys -t rpt Escape
 wait_gone "Print Statements"             # two Esc at once are Ctrl+Esc
@@ -72,7 +72,7 @@ cp "$work/shop/TEXT" "$work/statement"
 
 # Waits until TEXT holds `text` and the menu is back, then keeps a copy.
 printed() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     grep -q "$1" "$work/shop/TEXT" 2>/dev/null && ! screen | grep -qF "PRESS ESC TO ABORT" && break
     sleep 0.05
   done

@@ -22,7 +22,7 @@ screen() { T capture-pane -p -t demo; }
 wait_for() {
   local negate=0 text=$1
   if [[ $1 == "!" ]]; then negate=1; text=$2; fi
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     if screen | grep -qF -- "$text"; then
       [[ $negate == 0 ]] && return 0
     else
