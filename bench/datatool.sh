@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # Times the data tool against the sqlite3 shell doing the same work on the
 # same CSV: import 200,000 payments (9 keys) and 100,000 claims (22 keys),
-# export each in a key's order, and rebuild all keys. Whole-process wall
-# times (median of RUNS), peak memory and file sizes.
+# export each in a key's order, and rebuild all keys. Each step runs RUNS
+# times as pairs (ours, then sqlite3 right after), so both meet the same
+# load on a shared machine; it prints median wall and CPU times, the median
+# of the paired ratios, peak memory and file sizes.
 #
-#   bench/datatool.sh [WORKDIR]        (RUNS=3 by default)
+#   bench/datatool.sh [WORKDIR]        (RUNS=5 by default)
+#   BIG=1 bench/datatool.sh            also imports 2,000,000 payments once,
+#                                      to show that peak memory stays flat
+#   NOCOLS=1                           skips the export of the CSV's columns
+#                                      (for builds without export --columns)
+#   BRAXDATA=path                      times another build of braxdata
 #
 # Needs: a release build (make build), python3, sqlite3, GNU time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-$here/build/bench-work}
-runs=${RUNS:-3}
-tool=$here/build/release/tools/braxdata
+runs=${RUNS:-5}
+tool=${BRAXDATA:-$here/build/release/tools/braxdata}
 gen=${GEN_DATA:-$here/../shared/bench/gen_data.py}
+[ -f "$gen" ] || gen=$here/../../shared/bench/gen_data.py  # from a worktree under wt/
 [ -x "$tool" ] || { echo "build first: make build" >&2; exit 2; }
 command -v sqlite3 >/dev/null || { echo "needs sqlite3 (apt-get install sqlite3)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "needs GNU time (apt-get install time)" >&2; exit 2; }
@@ -65,24 +73,32 @@ CREATE INDEX nar_by_tech ON claims(PAID COLLATE NOCASE, TECH COLLATE NOCASE, NAM
 CREATE INDEX nar_by_certifica ON claims(CERTIFICATE COLLATE NOCASE);
 EOF
 
-# run LABEL CMD...: times CMD RUNS times; prints "LABEL median_seconds peak_kb"
-run() {
-  local label=$1
-  shift
-  local times=() mem=0
+# once CMD...: runs CMD under GNU time; sets t (wall s), c (cpu s), m (peak KB)
+once() {
+  /usr/bin/time -f "%e %U %S %M" -o time.out "$@" >/dev/null 2>run.err || { cat run.err >&2; exit 1; }
+  local u s
+  read -r t u s m <time.out
+  c=$(echo "$u + $s" | bc)
+}
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# pair STEP: runs the commands in the arrays ours_cmd and sq_cmd (after the
+# functions prep_ours and prep_sq) RUNS times as pairs; appends results.
+pair() {
+  local step=$1 ot=() st=() oc=() sc=() ratio=() om=0 sm=0
   for ((i = 0; i < runs; i++)); do
-    [ -n "${PREP:-}" ] && eval "$PREP"
-    /usr/bin/time -f "%e %M" -o time.out "$@" >/dev/null 2>run.err || { cat run.err >&2; exit 1; }
-    read -r t m <time.out
-    times+=("$t")
-    ((m > mem)) && mem=$m
+    prep_ours; once "${ours_cmd[@]}"; ot+=("$t"); oc+=("$c"); ((m > om)) && om=$m
+    prep_sq; once "${sq_cmd[@]}"; st+=("$t"); sc+=("$c"); ((m > sm)) && sm=$m
+    ratio+=("$(echo "scale=3; ${ot[-1]} / ${st[-1]}" | bc)")
   done
-  local med
-  med=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-  echo "$label $med $mem"
+  results+=("ours $step $(printf '%s\n' "${ot[@]}" | median) $(printf '%s\n' "${oc[@]}" | median) $om")
+  results+=("sqlite $step $(printf '%s\n' "${st[@]}" | median) $(printf '%s\n' "${sc[@]}" | median) $sm")
+  ratios+=("$step $(printf '%s\n' "${ratio[@]}" | median)")
 }
 
 results=()
+ratios=()
+sizes=()
 for kind in pay claim; do
   if [ $kind = pay ]; then
     file=PAYMENTS.DAT; csv=payments.csv; table=payments; key=BY_DATE; order="DATE"
@@ -90,24 +106,45 @@ for kind in pay claim; do
     file=CLAIM.DAT; csv=claims.csv; table=claims; key=BY_PAID_NAME; order="PAID COLLATE NOCASE, NAME COLLATE NOCASE"
   fi
   base=${file%.DAT}
-  PREP="rm -rf ours && mkdir ours" results+=("$(run "ours import $kind" "$tool" -C ours import "$file" "$csv")")
-  PREP="rm -f sq_$kind.db sq_$kind.db-wal sq_$kind.db-shm" \
-    results+=("$(run "sqlite import $kind" sqlite3 "sq_$kind.db" "$pragmas" ".read ${kind}_schema.sql" ".import --csv --skip 1 $csv $table")")
-  PREP="" results+=("$(run "ours export $kind" "$tool" -C ours export "$file" --key "$key" -o ours_out.csv)")
-  results+=("$(run "sqlite export $kind" sqlite3 "sq_$kind.db" "$pragmas" ".headers on" ".mode csv" ".output sq_out.csv" \
-    "SELECT * FROM $table ORDER BY $order;")")
-  results+=("$(run "ours rebuild $kind" "$tool" -C ours rebuild "$file")")
-  results+=("$(run "sqlite rebuild $kind" sqlite3 "sq_$kind.db" "$pragmas" "REINDEX;")")
+  prep_ours() { rm -rf ours && mkdir ours; }
+  prep_sq() { rm -f sq_$kind.db sq_$kind.db-wal sq_$kind.db-shm; }
+  ours_cmd=("$tool" -C ours import "$file" "$csv")
+  sq_cmd=(sqlite3 "sq_$kind.db" "$pragmas" ".read ${kind}_schema.sql" ".import --csv --skip 1 $csv $table")
+  pair "import $kind"
+  prep_ours() { :; }
+  prep_sq() { :; }
+  ours_cmd=("$tool" -C ours export "$file" --key "$key" -o ours_out.csv)
+  sq_cmd=(sqlite3 "sq_$kind.db" "$pragmas" ".headers on" ".mode csv" ".output sq_out.csv"
+    "SELECT * FROM $table ORDER BY $order;")
+  pair "export $kind"
+  # The same, but both write just the CSV's columns (ours holds every
+  # field of the record: 144 columns for a claim, where the CSV has 27).
+  if [ -z "${NOCOLS:-}" ]; then
+    cols=$(head -1 "$csv" | tr -d '\r')
+    ours_cmd=("$tool" -C ours export "$file" --key "$key" --columns "$cols" -o ours_out.csv)
+    sq_cmd=(sqlite3 "sq_$kind.db" "$pragmas" ".headers on" ".mode csv" ".output sq_out.csv"
+      "SELECT * FROM $table ORDER BY $order;")
+    pair "export-csvcols $kind"
+  fi
+  ours_cmd=("$tool" -C ours rebuild "$file")
+  sq_cmd=(sqlite3 "sq_$kind.db" "$pragmas" "REINDEX;")
+  pair "rebuild $kind"
   sizes+=("$kind ours $(stat -c %s ours/$base.DAT ours/$base.KEY | paste -sd+ | bc) sqlite $(stat -c %s sq_$kind.db | paste -sd+ | bc)")
 done
 
-printf '\n%-22s %9s %10s\n' "step" "median s" "peak KB"
-printf '%s\n' "${results[@]}" | awk '{printf "%-22s %9s %10s\n", $1" "$2" "$3, $4, $5}'
+if [ -n "${BIG:-}" ]; then
+  [ -s payments2m.csv ] || python3 "$gen" payments 2000000 >payments2m.csv
+  rm -rf big && mkdir big
+  once "$tool" -C big import PAYMENTS.DAT payments2m.csv
+  results+=("ours import pay2M $t $c $m")
+  rm -rf big
+fi
+
+printf '\n%-28s %9s %9s %10s\n' "step" "wall s" "cpu s" "peak KB"
+printf '%s\n' "${results[@]}" | awk '{printf "%-28s %9s %9s %10s\n", $1" "$2" "$3, $4, $5, $6}'
 echo
-echo "ratios (ours / sqlite, median wall time):"
-printf '%s\n' "${results[@]}" | awk '
-  $1=="ours" {o[$2" "$3]=$4} $1=="sqlite" {s[$2" "$3]=$4}
-  END {for (k in o) printf "  %-16s %.2f\n", k, o[k]/s[k]}' | sort
+echo "ratios ours / sqlite (median of $runs paired wall-time ratios):"
+printf '%s\n' "${ratios[@]}" | awk '{printf "  %-22s %.2f\n", $1" "$2, $3}'
 echo
 echo "file sizes in bytes (ours: data + keys):"
 printf '  %s\n' "${sizes[@]}"

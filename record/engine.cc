@@ -1478,6 +1478,13 @@ std::span<const uint8_t> File::RecordSource::get(uint32_t pos, uint8_t* scratch)
   return {scratch, f.def_->record_length};
 }
 
+void File::RecordSource::prefetch(uint32_t pos) const {
+  if (pos == 0 || pos > high_) return;
+  const uint8_t* slot = base_ + size_t(pos - 1) * file_->slot_size_;
+  __builtin_prefetch(slot);
+  __builtin_prefetch(slot + 64);
+}
+
 std::string File::RecordSource::memo(uint32_t pos) const {
   std::vector<uint8_t> tmp;
   std::string m;

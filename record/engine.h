@@ -189,6 +189,8 @@ class File {
     std::span<const uint8_t> get(uint32_t pos, uint8_t* scratch) const;  // empty when no record
     std::string memo(uint32_t pos) const;
     uint32_t high_water() const { return high_; }
+    // Starts loading record `pos` into the cache before get() needs it.
+    void prefetch(uint32_t pos) const;
     // Record positions in the order of the key given to with_records().
     const std::vector<uint32_t>& order() const { return order_; }
 

@@ -1,6 +1,7 @@
 #include "record/sorter.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ int make_temp_file(const std::string& dir) {
 namespace {
 
 constexpr size_t kBlock = 64 * 1024;      // entries are kept in blocks of this size
-constexpr size_t kRunBuffer = 64 * 1024;  // read buffer of one run while merging
+constexpr size_t kRunBuffer = 256 * 1024;  // largest read buffer of one run while merging
 
 // An entry being sorted: its first sixteen bytes as two integers, which
 // settle most comparisons without touching the entry, and the entry.
@@ -150,12 +151,18 @@ Status EntrySorter::spill() {
   for (auto& t : pool) t.join();
   held_ = 0;
   ++spills_;
+  // The sort's scratch was freed by two threads into their own heaps; give
+  // it back, so memory stays at the budget however many runs there are.
+  ::malloc_trim(0);
   for (const Status& s : result)
     if (!s.ok()) return s;
   return kOk;
 }
 
 Status EntrySorter::finish() {
+  // Once entries went to disk, the rest follows them: the merge then holds
+  // only its read buffers, whatever the number of runs.
+  if (spills_ > 0) return spill();
   std::vector<std::thread> pool;
   auto work = [&](size_t from) {
     for (size_t i = from; i < keys_.size(); i += 2) keys_[i]->sort_memory();
@@ -171,11 +178,12 @@ namespace {
 // One run on disk, read through a small buffer.
 class RunReader {
  public:
-  RunReader(int fd, uint64_t off, uint64_t n, uint32_t w) : fd_(fd), off_(off), left_(n), w_(w) {}
+  RunReader(int fd, uint64_t off, uint64_t n, uint32_t w, size_t bytes)
+      : fd_(fd), off_(off), left_(n), w_(w), bytes_(bytes) {}
   // The current entry, empty at the end; fills the buffer as needed.
   Status fill() {
     if (at_ < buf_.size() || left_ == 0) return kOk;
-    const uint64_t take = std::min<uint64_t>(left_, std::max<size_t>(1, kRunBuffer / w_));
+    const uint64_t take = std::min<uint64_t>(left_, std::max<size_t>(1, bytes_ / w_));
     buf_.resize(size_t(take) * w_);
     if (Status s = read_all(fd_, buf_.data(), buf_.size(), long(off_)); !s.ok()) return s;
     off_ += buf_.size();
@@ -193,6 +201,7 @@ class RunReader {
   int fd_;
   uint64_t off_, left_;
   uint32_t w_;
+  size_t bytes_;  // buffer size
   std::vector<uint8_t> buf_;
   size_t at_ = 0;
 };
@@ -209,7 +218,9 @@ Status EntrySorter::read(int key, const Source* extra, const std::function<Statu
   }
   std::vector<RunReader> runs;
   runs.reserve(k.runs.size());
-  for (const auto& [off, n] : k.runs) runs.emplace_back(k.fd, off, n, w);
+  // Read buffers of 4 MiB in all, at least one entry each.
+  const size_t each = std::max<size_t>(w, std::min<size_t>(kRunBuffer, (size_t(4) << 20) / std::max<size_t>(1, k.runs.size())));
+  for (const auto& [off, n] : k.runs) runs.emplace_back(k.fd, off, n, w, each);
   for (RunReader& r : runs)
     if (Status s = r.fill(); !s.ok()) return s;
   size_t mem_at = 0;

@@ -24,7 +24,8 @@ namespace {
 const char kUsage[] =
     "usage: braxdata [-C DIR] COMMAND ...\n"
     "  import FILE [CSV] [--replace]   add the CSV's rows (from CSV or standard input) to FILE\n"
-    "  export FILE [--key KEY] [-o CSV] every record as CSV, by position or in KEY's order\n"
+    "  export FILE [--key KEY] [--columns A,B,...] [-o CSV]\n"
+    "                                  every record as CSV, by position or in KEY's order\n"
     "         [--with-password]        SETUP.DAT: also write SET:STRING, the PELVORAN password, in clear\n"
     "  check FILE                      verify FILE's keys and structure\n"
     "  rebuild FILE                    rebuild all keys of FILE\n"
@@ -161,10 +162,11 @@ int main(int argc, char** argv) {
     });
     rc = brax::import_csv(store, *def, reader, replace, msg);
   } else if (cmd == "export") {
-    std::string key, out_path;
+    std::string key, out_path, columns;
     bool with_password = false;
     for (size_t i = 2; i < args.size(); ++i) {
       if (args[i] == "--key" && i + 1 < args.size()) key = args[++i];
+      else if (args[i] == "--columns" && i + 1 < args.size()) columns = args[++i];
       else if (args[i] == "-o" && i + 1 < args.size()) out_path = args[++i];
       else if (args[i] == "--with-password") with_password = true;
       else if (args[i] == "--key" || args[i] == "-o") return usage(args[i] + " needs a value");
@@ -172,7 +174,7 @@ int main(int argc, char** argv) {
       else return usage("export takes no " + args[i] + " (write -o CSV for a file)");
     }
     std::string out;
-    rc = brax::export_csv(store, *def, key, out, msg, with_password);
+    rc = brax::export_csv(store, *def, key, out, msg, with_password, columns);
     if (rc == 0) {
       // An export holds personal data: made like the shop's own files, and
       // never written through a symbolic link. A file of setup data is for

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -450,7 +452,7 @@ std::string record_problem(const FileDef& def, std::span<const uint8_t> rec) {
 }  // namespace
 
 int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg,
-               bool with_password) {
+               bool with_password, std::string_view columns) {
   int key = -1;
   if (!key_name.empty()) {
     key = def.find_key(key_name);
@@ -463,28 +465,50 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
   }
   File f(store, def);
   if (int rc = open_shared(store, f, msg)) return rc;
-  // Header: every field in record order (groups are not columns), the memo.
+  // Header: the chosen columns, else every field in record order (groups
+  // are not columns) and the memo.
   std::vector<const FieldDef*> cols;
-  for (const FieldDef* fd : def.fields)
-    if (fd->type != FieldType::Group && (with_password || !secret_field(fd))) cols.push_back(fd);
+  bool with_memo = def.memo_size > 0;
+  if (columns.empty()) {
+    for (const FieldDef* fd : def.fields)
+      if (fd->type != FieldType::Group && (with_password || !secret_field(fd))) cols.push_back(fd);
+  } else {
+    with_memo = false;
+    for (size_t at = 0; at <= columns.size();) {
+      size_t comma = columns.find(',', at);
+      if (comma == std::string_view::npos) comma = columns.size();
+      const std::string name(columns.substr(at, comma - at));
+      at = comma + 1;
+      if (def.memo_size && name == def.memo_name) {
+        with_memo = true;  // the memo comes last
+        continue;
+      }
+      const FieldDef* fd = def.find_field(name);
+      if (!fd || fd->type == FieldType::Group || (!with_password && secret_field(fd))) {
+        msg += std::string(def.prefix) + " has no field " + name + " to export\n";
+        return 2;
+      }
+      cols.push_back(fd);
+    }
+  }
   for (size_t i = 0; i < cols.size(); ++i) {
     if (i) out.push_back(',');
     out += cols[i]->name;
   }
-  if (def.memo_size) out += std::string(",") + def.memo_name;
+  if (with_memo) out += std::string(cols.empty() ? "" : ",") + def.memo_name;
   out.push_back('\n');
 
   std::vector<FieldFormat> formats;
   for (const FieldDef* c : cols) formats.emplace_back(*c);
   std::string field;
-  auto emit = [&formats, &def](std::string& to, std::string& scratch, std::span<const uint8_t> rec,
-                                const std::string& memo) {
+  auto emit = [&formats, with_memo](std::string& to, std::string& scratch, std::span<const uint8_t> rec,
+                                     const std::string& memo) {
     for (size_t i = 0; i < formats.size(); ++i) {
       if (i) to.push_back(',');
       append_csv_field(to, formats[i], rec);
     }
-    if (def.memo_size) {
-      to.push_back(',');
+    if (with_memo) {
+      if (!formats.empty()) to.push_back(',');
       scratch.clear();
       append_utf8_text(scratch, memo);
       csv::append_field(to, scratch);
@@ -518,6 +542,7 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
         std::vector<uint8_t> rec(def.record_length);
         text.reserve((to - from) * (formats.size() * 3 + 16));
         for (size_t i = from; i < to; ++i) {
+          if (i + 6 < to) src.prefetch(order[i + 6]);
           const std::span<const uint8_t> r = src.get(order[i], rec.data());
           std::string why = r.empty() ? "cannot be read" : record_problem(def, r);
           if (!why.empty()) {
@@ -526,7 +551,7 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
             missing = kInvalidDataFile;
             return;
           }
-          emit(text, scratch, r, def.memo_size ? src.memo(order[i]) : std::string());
+          emit(text, scratch, r, with_memo ? src.memo(order[i]) : std::string());
         }
       };
       const size_t half = order.size() / 2;

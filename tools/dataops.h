@@ -6,6 +6,7 @@
 // is damaged, 2 wrong usage. Messages for the user are appended to `msg`.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,10 @@ int import_csv(Store& store, const FileDef& def, std::string_view csv, bool repl
 // (SET:STRING) is left out unless `with_password`. A record that cannot be
 // read, or holds a field that is no value of its type, refuses the export
 // naming its position (nothing is written to `out`).
+// `columns` names the fields to write, comma separated, in that order
+// (empty: all, in record order).
 int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg,
-               bool with_password = false);
+               bool with_password = false, std::string_view columns = {});
 
 // Verifies keys and structure; lists what is wrong in `msg`.
 int check_file(Store& store, const FileDef& def, std::string& msg);

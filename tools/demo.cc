@@ -407,6 +407,14 @@ int make_demo_shop(const std::string& dir, const std::string& help_file, std::st
     if (i < 20) {
       r.set_text(NAR::PAID, "N");
       (void)r.set_number(NAR::BALANCE, total);
+      if (i % 4 == 0) {
+        // Not priced yet, waiting for repair: nothing charged but, on some,
+        // the safety check of the setup (5.00).
+        for (const FieldDef* f : {&NAR::LABOR, &NAR::PARTS, &NAR::TOTAL}) (void)r.set_number(*f, 0);
+        (void)r.set_number(NAR::BALANCE, i % 8 == 0 ? 0 : 500);
+      }
+      // What the technician collected at the customer's door.
+      if (i % 3 == 1) (void)r.set_number(i % 2 ? NAR::TECH_CASH : NAR::TECH_CHECK, 2000 + 500 * (i % 5));
     } else if (i < 35) {
       r.set_text(NAR::PAID, "N");
       r.set_long(NAR::DATESERV, day(in + 3));

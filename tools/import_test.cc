@@ -277,6 +277,19 @@ TEST(Import, UniqueKeysAreCheckedAcrossSortRunsAndAgainstTheFile) {
   EXPECT_EQ(check_file(s, CUS::DEF, msg), 0) << msg;
 }
 
+TEST(Export, ChosenColumnsInTheirOrder) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg, out;
+  ASSERT_EQ(import_csv(s, PAY::DEF, "CUSTOMER,DATE,CASH\nbrown,2026-03-01,1.50\nAdams,2026-01-15,-2\n", false, msg), 0)
+      << msg;
+  ASSERT_EQ(export_csv(s, PAY::DEF, "BY_CUSTOMER", out, msg, false, "DATE,CUSTOMER,CASH"), 0) << msg;
+  EXPECT_EQ(out, "DATE,CUSTOMER,CASH\n2026-01-15,Adams,-2.00\n2026-03-01,brown,1.50\n");
+  out.clear();
+  EXPECT_EQ(export_csv(s, PAY::DEF, "", out, msg, false, "CUSTOMER,TOWN"), 2);
+  EXPECT_NE(msg.find("PAY has no field TOWN"), std::string::npos) << msg;
+}
+
 TEST(Csv, AStreamReadsLikeTheWholeText) {
   const std::string texts[] = {
       "A,B\r\n1,\"two\r\nlines\"\r\n\"say \"\"hi\"\"\",x\r\n,\n",

@@ -1,0 +1,97 @@
+// What each listing report of REPORTS costs over a shop's files
+// (bench/reports.sh makes the shop and compares with the sqlite3 shell).
+//
+//   reports DIR NAME [FROM TO]   runs the report NAME (TECH_ALL, BY_STATUS,
+//                                SPEND ...) to TEXT, the dates FROM..TO
+//                                (MM/DD/YY) where it asks for them
+//
+// The report runs as a clerk runs it, the dialogs answered with TEXT, and
+// prints the milliseconds, the lines printed and the peak resident memory.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "record/catalogue.h"
+#include "record/engine.h"
+#include "record/field.h"
+#include "reports/program.h"
+#include "screen/virtual_terminal.h"
+
+namespace brax {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long lines_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  long n = 0;
+  for (char c; in.get(c);) n += c == '\n';
+  return n;
+}
+
+int run(const std::string& dir, const std::string& name, const std::string& from, const std::string& to) {
+  struct Report {
+    void (*proc)(Reports&);
+    bool dates;  // asks CHOOSE_DATE, else SELECT_PR
+  };
+  const std::map<std::string, Report> reports = {
+      {"TECH_PELVORA", {TECH_PELVORA, true}}, {"TECH_ALL", {TECH_ALL, true}},
+      {"BY_STATUS", {BY_STATUS, true}},       {"PRINT_NOTPD", {PRINT_NOTPD, false}},
+      {"PRINT_BILLED", {PRINT_BILLED, false}}, {"PRINT_SUBMIS", {PRINT_SUBMIS, false}},
+      {"CONTRACT_LIS", {CONTRACT_LIS, true}}, {"PRINT_RENEWA", {PRINT_RENEWA, true}},
+      {"SPEND", {SPEND, false}},              {"SPEND_ITEM", {SPEND_ITEM, true}},
+  };
+  const auto it = reports.find(name);
+  if (it == reports.end()) {
+    std::fprintf(stderr, "unknown report %s\n", name.c_str());
+    return 2;
+  }
+  {
+    // The files the suite's other programs would have made.
+    Store s(dir);
+    for (const FileDef* d : {&CIT::DEF, &NAR::DEF, &CUS::DEF, &ORD::DEF, &REP::DEF, &WRD::DEF, &SET::DEF}) {
+      File f(s, *d);
+      if (!f.share().ok() && !f.create().ok()) {
+        std::fprintf(stderr, "cannot make %s in %s\n", d->file_name, dir.c_str());
+        return 1;
+      }
+    }
+  }
+  VirtualTerminal vt;
+  Reports p(vt, dir);
+  for (File* f : {&p.CIT, &p.NAR, &p.CUS, &p.ORD, &p.REP, &p.WRD, &p.SET})
+    if (!f->share().ok()) {
+      std::fprintf(stderr, "cannot open %s: %s\n", f->def().file_name, p.store.error().c_str());
+      return 1;
+    }
+  p.PortChoice = "TEXT";
+  if (it->second.dates) {
+    p.g.DateFrom = parse_date_text(from).value_or(0);
+    p.g.DateTo = parse_date_text(to).value_or(0);
+    vt.keys("Enter Enter Enter");
+  } else {
+    vt.keys("Enter");
+  }
+  const auto t0 = Clock::now();
+  it->second.proc(p);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("%s %.1f ms %ld lines %ld KB peak\n", name.c_str(), ms, lines_of(dir + "/TEXT"), ru.ru_maxrss);
+  return 0;
+}
+
+}  // namespace
+}  // namespace brax
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: reports DIR NAME [FROM TO]\n");
+    return 2;
+  }
+  return brax::run(argv[1], argv[2], argc > 3 ? argv[3] : "01/01/15", argc > 4 ? argv[4] : "12/31/26");
+}
