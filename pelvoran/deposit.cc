@@ -86,7 +86,7 @@ void BY_DEPOSITED(Pelvoran& p) {
                 {key::F(10), [&](BrowseRun& run) {
                    run.read_row();
                    CLOSEDEPCHOI(p);
-                   totals.count(table);
+                   totals.recount(run, table);
                    run.refill_in_place();
                  }}};
   totals.keep(table);
@@ -194,7 +194,10 @@ void CLOSEDEP(Pelvoran& p) {
   p.ui.present();
   int marked = 0, kept = 0;
   if (Status s = close_deposit(p.PAY, p.today(), marked, &kept); !s.ok()) {
-    const std::string text = "Error: " + error_text(s.code()) + " Changing PAYMENTS";
+    const std::string text =
+        s == kInvalidDataFile || s == kKeysMustBeRebuilt
+            ? read_failure_text(p.PAY, s, "The deposit is closed only up to this payment.", "Closing the deposit in")
+            : "Error: " + error_text(s.code()) + " Changing PAYMENTS";
     if (!stop_message(p.ui, text)) p.ui.stop(text);
   }
   if (kept > 0) {
@@ -220,7 +223,14 @@ Status close_deposit(File& pay, int32_t day, int& marked, int* kept) {
   // payment it marks (and so moves out of the "N" range) is not met again.
   // The flag compares as the key does: a payment stored "n" belongs to the
   // current deposit as much as one stored "N".
-  while (pay.next().ok() && same_key_text(pay.rec.raw(PAY::DEPOSITED), "N")) {
+  for (;;) {
+    if (const Status s = pay.next(); !s.ok()) {
+      // A payment the store cannot read: the close-out stops there and
+      // says so, rather than closing part of the deposit as if all.
+      if (!list_ended(s)) failure = s;
+      break;
+    }
+    if (!same_key_text(pay.rec.raw(PAY::DEPOSITED), "N")) break;
     const int32_t pos = pay.pointer();
     pay.hold(kCloseHoldWait);
     Status s = pay.get(pos);

@@ -118,6 +118,48 @@ TEST(CurrentDeposit, ListsUndepositedPaymentsAndKeepsTheirTotals) {
   EXPECT_EQ(s.vt.pending(), 0u);
 }
 
+// A payment the store cannot read: the totals and the list each say they
+// stop short of it (the totals would otherwise show a deposit smaller than
+// it is, with no word), and closing the deposit says how far it got.
+TEST(CurrentDeposit, AnUnreadablePaymentIsNamedByTheTotalsTheListAndTheCloseOut) {
+  Shop s;
+  for (const char* d : {"P1", "P2", "P3", "P4", "P5"}) s.add({.description = d, .cash = 100});
+  s.p.PAY.close();
+  testing::damage_record(s.dir.path(), PAY::DEF, 3);  // P3
+  ASSERT_EQ(s.p.PAY.share().code(), kOk);
+  std::vector<std::string> notices;
+  auto notice = [&] { notices.push_back(s.vt.screen()); };
+  s.vt.check(notice)
+      .keys("Enter")
+      .check(notice)
+      .keys("Enter")
+      .check([&] {
+        EXPECT_EQ(descriptions(s), (Rows{"P1", "P2"}));
+        EXPECT_EQ(totals(s), "     0.00      2.00      0.00|     2.00");
+      })
+      .keys("Esc");
+  BY_DEPOSITED(s.p);
+  ASSERT_EQ(notices.size(), 2u);
+  for (const std::string& n : notices) {
+    EXPECT_NE(n.find("Error: INVALID DATA FILE Reading PAYMENTS.DAT record 3"), std::string::npos) << n;
+    EXPECT_NE(n.find("braxdata rebuild PAYMENTS.DAT"), std::string::npos) << n;
+  }
+  EXPECT_NE(notices[0].find("The totals count only the payments read before it."), std::string::npos);
+  EXPECT_NE(notices[1].find("The list shows only the records read before it."), std::string::npos);
+
+  std::string close_notice;
+  s.vt.keys("Y Enter").check([&] { close_notice = s.vt.screen(); }).keys("Enter");
+  s.vt.check([&] { EXPECT_EQ(s.vt.text(16, 30, 21), "FINISHED, PRESS ENTER"); }).keys("Enter");
+  CLOSEDEPCHOI(s.p);
+  EXPECT_NE(close_notice.find("Error: INVALID DATA FILE Closing the deposit in PAYMENTS.DAT record 3"),
+            std::string::npos)
+      << close_notice;
+  EXPECT_NE(close_notice.find("The deposit is closed only up to this payment."), std::string::npos);
+  EXPECT_EQ(s.stored(1).text(PAY::DEPOSITED), "Y");
+  EXPECT_EQ(s.stored(5).text(PAY::DEPOSITED), "N");
+  EXPECT_EQ(s.vt.pending(), 0u);
+}
+
 // ---- Closing the deposit ------------------------------------------------------------
 
 struct CloseShop : Shop {

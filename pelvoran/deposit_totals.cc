@@ -1,10 +1,11 @@
 #include "pelvoran/deposit_totals.h"
 
 #include "record/catalogue.h"
+#include "screen/dialogs.h"
 
 namespace brax {
 
-void DepositTotals::count(const BrowseTable& t) {
+Status DepositTotals::count(const BrowseTable& t) {
   File& f = t.file;
   const Record saved = f.rec;
   const int32_t saved_pointer = f.pointer();
@@ -12,10 +13,18 @@ void DepositTotals::count(const BrowseTable& t) {
   f.rec.clear(Fill::Lowest);
   if (t.limit) t.limit(f.rec);
   (t.limit ? f.set_from(t.key) : f.set(t.key)).ignore();
-  while (f.next().ok() && in_limit(t, f.rec)) add(f.rec, 1);
+  Status s;
+  while ((s = f.next()).ok() && in_limit(t, f.rec)) add(f.rec, 1);
+  const Status failed = list_ended(s) ? Status(kOk) : s;
   if (saved_pointer != 0) f.get(saved_pointer).ignore();
   f.rec = saved;
   sum = check + cash + credit;
+  return failed;
+}
+
+void DepositTotals::recount(BrowseRun& run, const BrowseTable& t) {
+  if (const Status s = count(t); !s.ok())
+    read_failure_notice(run.ui(), t.file, s, "The totals count only the payments read before it.");
 }
 
 void DepositTotals::add(const Record& r, int sign) {
@@ -27,7 +36,7 @@ void DepositTotals::add(const Record& r, int sign) {
 
 void DepositTotals::keep(BrowseTable& t) {
   const BrowseTable* table = &t;
-  t.prepare = [this, table](BrowseRun&) { count(*table); };
+  t.prepare = [this, table](BrowseRun& run) { recount(run, *table); };
   t.each_pass = [this](BrowseRun&) { sum = check + cash + credit; };
   t.before_form = [this](BrowseRun& run, int request) {
     // A change or delete: the buffer holds the row's payment.

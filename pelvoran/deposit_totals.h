@@ -22,11 +22,16 @@ struct DepositTotals {
   int64_t sum = 0;     // of the three
 
   // Counts the payments the browse lists (its key and limit), leaving the
-  // file's buffer and last record read as they were.
-  void count(const BrowseTable& t);
+  // file's buffer and last record read as they were. A record or key the
+  // store cannot read stops the count: its error is returned (0 when the
+  // count reached the list's end).
+  Status count(const BrowseTable& t);
+  // count(), and a notice when a read failure stopped it short.
+  void recount(BrowseRun& run, const BrowseTable& t);
   // Adds (sign 1) or takes away (sign -1) a payment's amounts.
   void add(const Record& r, int sign);
-  // Sets the browse's hooks: counting on entry, the sum at every pass,
+  // Sets the browse's hooks: counting on entry (a count stopped by a read
+  // failure says so, the totals being short), the sum at every pass,
   // and the amounts of each payment the form adds, changes or deletes.
   // The totals must outlive the browse run.
   void keep(BrowseTable& t);

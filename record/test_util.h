@@ -2,6 +2,7 @@
 // directory per test, and small record builders.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "record/engine.h"
+#include "record/format.h"
 
 namespace brax::testing {
 
@@ -43,6 +45,17 @@ inline Store test_store(const std::string& dir) {
 inline void create_and_share(File& f) {
   ASSERT_EQ(f.create().code(), kOk);
   ASSERT_EQ(f.share().code(), kOk);
+}
+
+// Damages record `pos` (from 1) of an unenciphered file in `dir`: its
+// slot's state byte becomes one no slot has. Close the file first.
+inline void damage_record(const std::string& dir, const FileDef& def, uint32_t pos) {
+  const int fd = ::open((dir + "/" + def.file_name).c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const off_t at = off_t(fmt::kDataHeaderSize) + off_t(pos - 1) * off_t(fmt::kSlotOverhead + def.record_length);
+  const char bad = 'X';
+  EXPECT_EQ(::pwrite(fd, &bad, 1, at), 1);
+  ::close(fd);
 }
 
 }  // namespace brax::testing

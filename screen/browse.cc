@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "record/keycode.h"
+#include "screen/dialogs.h"
 #include "screen/help.h"
 #include "screen/keys.h"
 #include "screen/picture.h"
@@ -45,12 +47,16 @@ void BrowseRun::apply_limit() {
 
 // Reads the next listed record down the screen (`screen_forward`) or up
 // it: NEXT or PREVIOUS by the browse's direction, stopping at the limit's
-// end and passing over filtered records.
+// end and passing over filtered records. A record or key the store cannot
+// read ends the list there too; show() then says so.
 bool BrowseRun::forward_read(bool screen_forward) {
   File& f = b_.file;
   const bool next = screen_forward != b_.descending;
   for (;;) {
-    if (!(next ? f.next() : f.previous()).ok()) return false;
+    if (const Status s = next ? f.next() : f.previous(); !s.ok()) {
+      if (!list_ended(s)) read_error_ = s;
+      return false;
+    }
     if (!within()) return false;
     if (b_.filter && !b_.filter()) continue;
     return true;
@@ -130,6 +136,10 @@ void BrowseRun::show(int32_t pointer_to_show) {
       if (table_[i].pointer == pointer_to_show) bar_ = int(i) + 1;
   bar_ = std::clamp(bar_, 1, std::max(int(table_.size()), 1));
   w_->display();
+  if (!read_error_.ok()) {
+    read_failure_notice(ui_, b_.file, std::exchange(read_error_, kOk), "The list shows only the records read before it.");
+    w_->display();
+  }
   b_.file.rec.clear();
 }
 

@@ -124,6 +124,7 @@ class BrowseRun {
  public:
   Window& window() { return *w_; }
   Globals& globals() { return g_; }
+  Ui& ui() { return ui_; }
   File& file() { return b_.file; }
   // The request code the browse was called with.
   int request() const { return request_; }
@@ -187,6 +188,7 @@ class BrowseRun {
   std::string locator_;        // the typed locator text
   Record written_;             // see written()
   bool leave_ = false;
+  Status read_error_;          // a read that failed short of the list's end
 };
 
 }  // namespace brax

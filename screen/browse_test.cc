@@ -425,6 +425,30 @@ TEST(Browse, AFilterReadsButDoesNotList) {
 
 // A column may show what a look-up made when the entry was built: here a
 // word per description looked up in a table of its own.
+// A record the store cannot read ends the page where it stands, but not
+// silently as if the list were complete: a notice names the record and
+// what to run, and the list shows what was read before it.
+TEST(Browse, AnUnreadableRecordIsNamedNotTakenForTheEndOfTheList) {
+  List l;
+  l.add_many(8);
+  l.PAY.close();
+  testing::damage_record(l.dir.path(), PAY::DEF, 3);  // A03
+  ASSERT_EQ(l.PAY.share().code(), kOk);
+  std::string notice;
+  l.vt.check([&] { notice = l.vt.screen(); })
+      .keys("Enter")
+      .check([&] {
+        EXPECT_EQ(l.rows(), (std::vector<std::string>{"A01", "A02", "", "", ""}));
+        EXPECT_EQ(l.vt.screen().find("INVALID DATA FILE"), std::string::npos);
+      })
+      .keys("Esc");
+  l.run();
+  EXPECT_NE(notice.find("Error: INVALID DATA FILE Reading PAYMENTS.DAT record 3"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("The list shows only the records read before it."), std::string::npos) << notice;
+  EXPECT_NE(notice.find("braxdata check PAYMENTS.DAT"), std::string::npos) << notice;
+  EXPECT_EQ(l.vt.pending(), 0u);
+}
+
 TEST(Browse, EachEntryLooksUpWhatItsColumnsShow) {
   List l;
   l.add("A1");

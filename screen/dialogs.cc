@@ -7,6 +7,7 @@
 #include "record/field.h"
 #include "screen/cell.h"
 #include "screen/keys.h"
+#include "screen/startup.h"
 
 namespace brax {
 
@@ -194,6 +195,22 @@ void print_failure_notice(Ui& ui, std::string_view failure) {
   }
   w.setcursor();
   w.accept();
+}
+
+std::string read_failure_text(const File& f, Status s, std::string_view consequence, std::string_view doing) {
+  const std::string file = f.def().file_name;
+  std::string text = "Error: " + error_text(s.code()) + " " + std::string(doing) + " " + file;
+  if (s == kInvalidDataFile && f.damaged_pos() != 0) text += " record " + std::to_string(f.damaged_pos());
+  text += "\n";
+  text += consequence;
+  const std::string advice = startup_advice(s.code(), file, "the program");
+  if (!advice.empty()) text += " " + advice;
+  return text;
+}
+
+void read_failure_notice(Ui& ui, const File& f, Status s, std::string_view consequence) {
+  const std::string text = read_failure_text(f, s, consequence);
+  if (!stop_message(ui, text)) ui.stop(text);
 }
 
 }  // namespace brax

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "record/engine.h"
 #include "screen/globals.h"
 #include "screen/window.h"
 
@@ -49,5 +50,22 @@ void OOPS(Ui& ui);
 // The notice after a report run whose destination failed: nothing was
 // printed, and why (`failure` as end_printing() gives it). Any key leaves.
 void print_failure_notice(Ui& ui, std::string_view failure);
+
+// Whether a NEXT or PREVIOUS that returned `s` ended a list where the
+// records end ("no more records"), not at a record or key the store could
+// not read.
+inline bool list_ended(Status s) { return s.ok() || s == kRecordNotAvailable; }
+
+// The words of read_failure_notice: the store's message, the file and the
+// damaged record's position, what the list is missing (`consequence`), and
+// what to run.
+// `doing` names the work that read ("Reading" a list).
+std::string read_failure_text(const File& f, Status s, std::string_view consequence,
+                              std::string_view doing = "Reading");
+
+// The notice when a list stops at a record or key it cannot read: a stop
+// message with read_failure_text. Enter goes on (the list shows what was
+// read before the failure); Esc quits the program.
+void read_failure_notice(Ui& ui, const File& f, Status s, std::string_view consequence);
 
 }  // namespace brax

@@ -42,6 +42,7 @@ struct Runner {
   int64_t counter = 0;            // "Processing Record #"
   bool done = false;              // no further record passes
   bool aborted = false;           // Ctrl+Esc while printing
+  Status failed;                  // a read that failed short of the end
   int32_t last_printed = 0;       // pointer of the last printed record
   std::vector<std::string> previous;  // the groups' values
   std::optional<Window> progress;
@@ -69,7 +70,8 @@ struct Runner {
   void read_next() {
     File& f = run.file;
     for (;;) {
-      if (!f.next().ok()) {  // the end of the file
+      if (const Status s = f.next(); !s.ok()) {  // the end of the file, or a failure
+        if (!list_ended(s)) failed = s;
         done = true;
         return;
       }
@@ -198,7 +200,7 @@ RunEnd run_report(Ui& ui, Globals& g, ReportRun& run) {
       }
     }
   }
-  if (!rn.aborted) {
+  if (!rn.aborted && rn.failed.ok()) {
     if (!run.groups.empty()) rn.group_footers(listing, 0);
     if (run.closing && !rn.aborted) run.closing(listing);
   }
@@ -214,6 +216,10 @@ RunEnd run_report(Ui& ui, Globals& g, ReportRun& run) {
 
   const std::string failure = end_printing(g);
   if (!failure.empty()) print_failure_notice(ui, failure);
+  if (!rn.failed.ok()) {
+    read_failure_notice(ui, f, rn.failed, "The report is incomplete: it stops before this record.");
+    return RunEnd::Incomplete;
+  }
   return rn.aborted ? RunEnd::Aborted : RunEnd::Printed;
 }
 

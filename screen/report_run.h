@@ -99,12 +99,16 @@ enum class RunEnd {
   NotRun,     // OOPS, or `ask` said no
   Printed,    // to the end
   Aborted,    // Ctrl+Esc while printing
+  Incomplete, // a record or key the store could not read ended it
 };
 
 // Runs the report. A run in which no record passes still prints the title,
 // the page header, the group headers and footers and the closing sections,
 // with the buffer blank (but for the limit's start values), so a statement
 // of a customer who owes nothing shows the customer and a total of zero.
+// A record or key the store cannot read ends the run where it is met,
+// without the group footers and closing sections (their totals would be
+// short), and a notice says the report is incomplete and what to run.
 // After the run (printed or aborted) a destination that
 // failed is named in a notice, so the user knows nothing was printed.
 RunEnd run_report(Ui& ui, Globals& g, ReportRun& run);

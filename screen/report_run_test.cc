@@ -208,6 +208,31 @@ TEST(ReportRun, EscStopsARunThatSaysSoAndTheEpilogueFollowsTheFooter) {
   }
 }
 
+// A payment the store cannot read ends the run there: what came before is
+// printed, no day footer or grand total pretends the report is whole, and
+// a notice says the report is incomplete, naming the record and what to
+// run. The end of the file is no such failure (the other tests).
+TEST(ReportRun, AnUnreadableRecordEndsTheRunAndSaysTheReportIsIncomplete) {
+  Shop s;
+  s.fill();
+  s.PAY.close();
+  testing::damage_record(s.dir.path(), PAY::DEF, 2);  // BETA
+  ASSERT_EQ(s.PAY.share().code(), kOk);
+  s.vt.keys("End Left Enter Enter");  // TEXT, Y
+  std::string notice;
+  s.vt.later().check([&] { notice = s.vt.screen(); }).keys("Enter");
+  EXPECT_EQ(s.PRT_DAILY(), RunEnd::Incomplete);
+  const std::string out = slurp(s.dir.file("TEXT"));
+  EXPECT_NE(out.find("ALPHA"), std::string::npos);
+  EXPECT_EQ(out.find("GAMMA"), std::string::npos);
+  EXPECT_EQ(out.find("DAY"), std::string::npos);
+  EXPECT_EQ(out.find("TOTAL"), std::string::npos);
+  EXPECT_NE(notice.find("Error: INVALID DATA FILE Reading PAYMENTS.DAT record 2"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("The report is incomplete"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("braxdata rebuild PAYMENTS.DAT"), std::string::npos) << notice;
+  EXPECT_EQ(s.vt.pending(), 0u);
+}
+
 TEST(ReportRun, AnswerNPrintsNothing) {
   Shop s;
   s.fill();
