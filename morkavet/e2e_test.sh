@@ -9,33 +9,8 @@ set -euo pipefail
 morkavet=$(realpath "$1")
 braxdata=$(realpath "$2")
 src=$(realpath "$3")
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
-
-work=$(mktemp -d)
-sock="braxmork-$$"
-T() { tmux -L "$sock" "$@"; }
-cleanup() { T kill-server >/dev/null 2>&1 || true; rm -rf "$work" 2>/dev/null || true; }
-trap cleanup EXIT
-
-export BRAXEN_TODAY=2026-12-12
-BRAXEN_HELP_FILE="$src/data/CLAIM.HLP" "$braxdata" demo "$work/shop" 2>/dev/null
-
-screen() { T capture-pane -p -t mork; }
-wait_for() {
-  for _ in $(seq 1 600); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "FAILED waiting for '$1'; the screen:"
-  screen
-  exit 1
-}
-type_text() { T send-keys -t mork -l "$1"; }
-key() { T send-keys -t mork "$@"; }
-
-T -f /dev/null new-session -d -s mork -x 80 -y 25 -c "$work/shop" \
-  "env -i PATH=/usr/bin:/bin TERM=tmux-256color HOME=$work BRAXEN_TODAY=$BRAXEN_TODAY bash --norc --noprofile"
-T set -s escape-time 0
+session=mork
+source "$src/tools/e2e_shop.sh"
 key "PS1='$ '; clear" Enter
 wait_for '$'
 key "'$morkavet'; echo EXIT=\$?" Enter

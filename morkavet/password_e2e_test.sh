@@ -9,32 +9,8 @@ morkavet=$(realpath "$1")
 pelvoran=$(realpath "$2")
 braxdata=$(realpath "$3")
 src=$(realpath "$4")
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
-
-work=$(mktemp -d)
-sock="braxpass-$$"
-T() { tmux -L "$sock" "$@"; }
-cleanup() { T kill-server >/dev/null 2>&1 || true; rm -rf "$work" 2>/dev/null || true; }
-trap cleanup EXIT
-
-export BRAXEN_TODAY=2026-12-12
-BRAXEN_HELP_FILE="$src/data/CLAIM.HLP" "$braxdata" demo "$work/shop" 2>/dev/null
-
-screen() { T capture-pane -p -t st; }
-wait_for() {
-  for _ in $(seq 1 600); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "FAILED waiting for '$1'; the screen:"
-  screen
-  exit 1
-}
-key() { T send-keys -t st "$@"; }
-
-T -f /dev/null new-session -d -s st -x 80 -y 25 -c "$work/shop" \
-  "env -i PATH=/usr/bin:/bin TERM=tmux-256color HOME=$work BRAXEN_TODAY=$BRAXEN_TODAY bash --norc --noprofile"
-T set -s escape-time 0
+session=st
+source "$src/tools/e2e_shop.sh"
 key "PS1='$ '; clear" Enter
 wait_for '$'
 

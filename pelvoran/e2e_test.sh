@@ -7,31 +7,8 @@ set -euo pipefail
 pelvoran=$(realpath "$1")
 braxdata=$(realpath "$2")
 src=$(realpath "$3")
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
-
-work=$(mktemp -d)
-sock="braxpel-$$"
-T() { tmux -L "$sock" "$@"; }
-cleanup() { T kill-server >/dev/null 2>&1 || true; rm -rf "$work" 2>/dev/null || true; }
-trap cleanup EXIT
-
-export BRAXEN_TODAY=2026-12-12
-BRAXEN_HELP_FILE="$src/data/CLAIM.HLP" "$braxdata" demo "$work/shop" 2>/dev/null
-
-screen() { T capture-pane -p -t pel; }
-wait_for() {
-  for _ in $(seq 1 600); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "FAILED waiting for '$1'; the screen:"
-  screen
-  exit 1
-}
-
-T -f /dev/null new-session -d -s pel -x 80 -y 25 -c "$work/shop" \
-  "env -i PATH=/usr/bin:/bin TERM=tmux-256color HOME=$work BRAXEN_TODAY=$BRAXEN_TODAY bash --norc --noprofile"
-T set -s escape-time 0
+session=pel
+source "$src/tools/e2e_shop.sh"
 T send-keys -t pel "PS1='$ '; clear" Enter
 wait_for '$'
 T send-keys -t pel "'$pelvoran'; echo EXIT=\$?" Enter
