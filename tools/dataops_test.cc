@@ -377,6 +377,63 @@ TEST(DataTool, RebuildSalvagesWhatExportCannotRead) {
   EXPECT_EQ(check_file(s, PAY::DEF, msg), 0) << msg;
 }
 
+// A large export reaches its sink in pieces of bounded size, in the key's
+// order across the pieces (they are made on several threads), and nothing
+// reaches it when a record is unsound, even the last one.
+TEST(DataTool, AnExportStreamsInPiecesInTheKeysOrder) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg, by_position;
+  ASSERT_EQ(import_csv(s, PAY::DEF, payments_csv(3000), false, msg), 0) << msg;
+  ASSERT_EQ(export_csv(s, PAY::DEF, "", by_position, msg), 0) << msg;
+  std::vector<std::string> lines;  // the header, then the record at each position
+  for (size_t at = 0, nl; (nl = by_position.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(by_position.substr(at, nl + 1 - at));
+  ASSERT_EQ(lines.size(), 3001u);
+  for (const char* key : {"BY_CUSTOMER", "BY_DATE", "BY_CHECK_NO"}) {
+    SCOPED_TRACE(key);
+    std::vector<uint32_t> order;
+    {
+      File f(s, PAY::DEF);
+      ASSERT_TRUE(f.share().ok());
+      ASSERT_TRUE(f.key_order(*PAY::DEF.keys[size_t(PAY::DEF.find_key(key))], order).ok());
+    }
+    std::string want = lines[0];
+    for (uint32_t pos : order) want += lines[pos];
+    std::string got;
+    size_t pieces = 0, largest = 0;
+    ASSERT_EQ(export_csv(
+                  s, PAY::DEF, key,
+                  [&](std::string_view piece) {
+                    ++pieces, largest = std::max(largest, piece.size());
+                    got.append(piece);
+                    return true;
+                  },
+                  msg),
+              0)
+        << msg;
+    EXPECT_TRUE(got == want);
+    EXPECT_GT(pieces, 3u);
+    EXPECT_LT(largest, want.size() / 3);
+  }
+  // A sink that cannot write stops the export.
+  size_t calls = 0;
+  EXPECT_EQ(export_csv(s, PAY::DEF, "BY_DATE", [&](std::string_view) { return ++calls < 2; }, msg), 1);
+  EXPECT_EQ(calls, 2u);
+  // The last record damaged: refused before the sink hears of anything.
+  const size_t slot = fmt::kSlotOverhead + PAY::DEF.record_length;
+  std::string dat = slurp(d.file("PAYMENTS.DAT"));
+  dat[fmt::kDataHeaderSize + 2999 * slot + fmt::kSlotOverhead + PAY::CASH.offset] = char(0x5C);
+  spill(d.file("PAYMENTS.DAT"), dat);
+  for (const char* key : {"", "BY_CUSTOMER"}) {
+    msg.clear();
+    calls = 0;
+    EXPECT_EQ(export_csv(s, PAY::DEF, key, [&](std::string_view) { return ++calls > 0; }, msg), 1);
+    EXPECT_EQ(calls, 0u);
+    EXPECT_NE(msg.find("the record at position 3000: PAY:CASH is not a packed decimal"), std::string::npos) << msg;
+  }
+}
+
 TEST(DataTool, AFieldThatIsNoValueOfItsTypeRefusesTheExport) {
   TempDir d;
   Store s = test_store(d.path());
