@@ -902,6 +902,46 @@ TEST(ReadAhead, AWalkSeesEveryChangeMadeWhileItReads) {
   }
 }
 
+// A walk that changes each record it reads, while another station changes
+// the record after it: every read shows both changes made before it.
+TEST(ReadAhead, AWalkThatWritesAsItGoes) {
+  TempDir dir;
+  Store store = test_store(dir.path());
+  store.sync_writes = false;
+  File walker(store, CUS::DEF), other(store, CUS::DEF);
+  create_and_share(walker);
+  ASSERT_TRUE(other.share().ok());
+  const int n = 600;
+  auto name_of = [](int i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "W%03d", i);
+    return std::string(name);
+  };
+  for (int i = 0; i < n; ++i) add_customer(other, name_of(i));
+  ASSERT_TRUE(walker.set(CUS::BY_CUSTOMER).ok());
+  for (int i = 0; i < n; ++i) {
+    ASSERT_TRUE(walker.next().ok());
+    ASSERT_EQ(walker.rec.text(CUS::CUSTOMER), name_of(i));
+    EXPECT_EQ(walker.rec.text(CUS::CITY), i == 0 ? "" : "NEXT") << name_of(i);
+    walker.rec.set_text(CUS::CITY, "SEEN");
+    ASSERT_TRUE(walker.put().ok());
+    if (i + 1 < n && i % 3 != 2) {
+      other.rec.set_text(CUS::CUSTOMER, name_of(i + 1));
+      ASSERT_TRUE(other.get(CUS::BY_CUSTOMER).ok());
+      other.rec.set_text(CUS::CITY, "NEXT");
+      ASSERT_TRUE(other.put().ok());
+    } else if (i + 1 < n) {
+      // Every third time the walker itself changes the next one.
+      File& w = walker;
+      w.rec.set_text(CUS::CUSTOMER, name_of(i + 1));
+      ASSERT_TRUE(w.get(CUS::BY_CUSTOMER).ok());
+      w.rec.set_text(CUS::CITY, "NEXT");
+      ASSERT_TRUE(w.put().ok());
+    }
+  }
+  EXPECT_TRUE(walker.eof());
+}
+
 // A whole walk forward and back over a file larger than any run, with
 // eof()/bof() asked before each read as the reports do; and a held read in
 // the middle of a walk still takes its hold.
