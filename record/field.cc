@@ -339,6 +339,10 @@ bool EncodingCheck::sound(std::span<const uint8_t> record) const {
       const char* t = reinterpret_cast<const char*>(b);
       uint32_t i = 0, digits = 0;
       bool point = false;
+      for (uint64_t w; i + 8 <= r.width; i += 8) {  // padding, eight bytes at a time
+        std::memcpy(&w, t + i, 8);
+        if (w != 0x2020202020202020ull) break;
+      }
       while (i < r.width && t[i] == ' ') ++i;
       if (i == r.width) continue;  // blank: zero
       if (t[i] == '-') ++i;

@@ -597,8 +597,8 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, cons
 
   const CsvRowWriter rows(cols, with_memo);
   const EncodingCheck sound(def.fields);
-  // The first record (in the export's order) that cannot be exported as it
-  // stands, and why; a memo that cannot be read counts as its record.
+  // The first record (by position) that cannot be exported as it stands,
+  // and why; a memo that cannot be read counts as its record.
   uint32_t bad_pos = 0;
   std::string bad_why;
   bool sink_failed = false;
@@ -613,29 +613,42 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, cons
       for (uint32_t p = 1; p <= src.high_water(); ++p) all.push_back(p);
     }
     const std::vector<uint32_t>& order = key < 0 ? all : src.order();
-    const bool by_position = key < 0;
-    // Pass 1, in parts on several threads; each part stops at its first
-    // bad record, and the earliest part's wins.
-    const size_t parts = std::min<size_t>(export_threads(), std::max<size_t>(order.size() / 4096, 1));
-    std::vector<std::pair<size_t, std::string>> found(parts, {SIZE_MAX, std::string()});
+    // Pass 1 goes through the file in position order (the memory is read
+    // in sequence) over the positions the export takes, in parts on
+    // several threads; each part stops at its first bad record, and the
+    // lowest position is the one named.
+    std::vector<bool> taken;  // per position: in the key (key order only)
+    if (key >= 0) {
+      taken.assign(size_t(src.high_water()) + 1, false);
+      for (uint32_t p : order) {
+        if (p == 0 || p > src.high_water()) {
+          bad_pos = p, bad_why = "cannot be read";
+          return kInvalidDataFile;
+        }
+        taken[p] = true;
+      }
+    }
+    const uint32_t hw = src.high_water();
+    const size_t parts = std::min<size_t>(export_threads(), std::max<size_t>(hw / 4096, 1));
+    std::vector<std::pair<uint32_t, std::string>> found(parts, {0, std::string()});
     auto check_part = [&](size_t part) {
-      const size_t from = order.size() * part / parts, to = order.size() * (part + 1) / parts;
+      const uint32_t from = uint32_t(uint64_t(hw) * part / parts) + 1, to = uint32_t(uint64_t(hw) * (part + 1) / parts);
       std::vector<uint8_t> scratch(def.record_length);
       std::string memo;
-      for (size_t i = from; i < to; ++i) {
-        if (i + 8 < to) src.prefetch(order[i + 8]);
+      for (uint32_t p = from; p <= to; ++p) {
+        if (key >= 0 && !taken[p]) continue;
         std::span<const uint8_t> r;
-        const Status rs = src.read(order[i], scratch.data(), r);
-        if (rs == kRecordNotFound && by_position) continue;
+        const Status rs = src.read(p, scratch.data(), r);
+        if (rs == kRecordNotFound && key < 0) continue;
         std::string why;
         if (!rs.ok())
           why = "cannot be read";
         else if (!sound.sound(r))
           why = record_problem(def, r);
-        else if (with_memo && !src.read_memo(order[i], memo).ok())
+        else if (with_memo && !src.read_memo(p, memo).ok())
           why = "cannot be read";
         if (!why.empty()) {
-          found[part] = {i, why};
+          found[part] = {p, why};
           return;
         }
       }
@@ -646,9 +659,9 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, cons
       check_part(0);
       for (std::thread& t : helpers) t.join();
     }
-    for (const auto& [at, why] : found)
-      if (at != SIZE_MAX) {
-        bad_pos = order[at], bad_why = why;
+    for (const auto& [p, why] : found)
+      if (p != 0) {
+        bad_pos = p, bad_why = why;
         return kInvalidDataFile;
       }
     // Pass 2.
