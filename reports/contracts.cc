@@ -201,7 +201,9 @@ void SPEND(Reports& p) {
   const Section title(numbered_lines(4, {{3, columns({{29, "WARRANTY CERTIFICATE ACTIVITY REPORT"}})},
                                          {4, columns({{22, "REPORT SHOWS TOTAL INVOICES PER CERTIFICATE NUMBER"}})}}));
   const Section header("CERTIFICATE NUMBER        CUSTOMER                             DATE SVC\r\n");
-  const Section footer(columns({{37, "PAGE"}}) + "\n\n", {picture_field(1, 42, "###", p.g.ReportPage)});
+  // The page number's line ends as every printed line does, so the next
+  // page's heads start at column 1; a blank line feed follows.
+  const Section footer(columns({{37, "PAGE"}}) + "\r\n\n", {picture_field(1, 42, "###", p.g.ReportPage)});
   const Section detail("\r\n", {
                                    copy_field(1, 1, 15, field_var(nar, NAR::CERTIFICATE)),
                                    copy_field(1, 27, 24, name),
@@ -224,7 +226,9 @@ void SPEND(Reports& p) {
       },
       .title = title,
       .listing = {.page_length = 55, .header = header, .footer = footer},
-      .pick = [&] { return nar.text(NAR::CERTIFICATE).empty() ? Pick::Skip : Pick::Pass; },
+      // The claims without a certificate (most of them) stand together
+      // in the key: the run jumps over them at the first.
+      .pick = [&] { return nar.text(NAR::CERTIFICATE).empty() ? Pick::SkipTo : Pick::Pass; },
       .detail =
           [&](Report& r) {
             name = nar.text(NAR::NAME).substr(0, 24);

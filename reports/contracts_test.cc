@@ -184,6 +184,7 @@ TEST(SPEND, TotalsPerCertificateWithTheContractCost) {
          .certificate = "C100", .total = 5000});
   s.add({.name = "ADAMS", .dateserv = "06/05/99", .certificate = "C100", .total = -8000});
   s.add({.name = "NONE", .total = 99900});
+  s.add({.name = "ALSO NONE", .total = 100});
   s.add({.name = "BAKER", .certificate = "C200", .total = 1000});
   s.choose_text();
   SPEND(s.p);
@@ -201,7 +202,7 @@ TEST(SPEND, TotalsPerCertificateWithTheContractCost) {
                 claim("C100", "ADAMS, JOHN QUINCY THE T", "TELEVISION ", "01/05/95", "   50.00") +
                 claim("C100", "ADAMS", "", "06/05/99", "  -80.00") + footer(" 199.00", "   -30.00") + "\r" +
                 claim("C200", "BAKER", "", "", "   10.00") + footer("   0.00", "    10.00") + "\r" + "\r" +
-                std::string(55 - 9, '\n') + std::string(36, ' ') + "PAGE   1\n\n");
+                std::string(55 - 9, '\n') + std::string(36, ' ') + "PAGE   1\r\n\n");
 }
 
 // SPEND_ITEM: per serial number, the contract claims serviced in the

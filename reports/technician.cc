@@ -67,11 +67,14 @@ void technician_report(Reports& p, bool unpaid_only) {
           },
       .title = line_end,
       .listing = {.page_length = 52, .header = header, .footer = footer},
+      // The orders without a technician come first under each PAID value:
+      // the run jumps over all of them at the first.
       .pick =
           [&] {
-            return !nar.text(NAR::TECH).empty() && in_dates(p, nar.get_long(NAR::DATEREQ)) ? Pick::Pass
-                                                                                             : Pick::Skip;
+            if (nar.text(NAR::TECH).empty()) return Pick::SkipTo;
+            return in_dates(p, nar.get_long(NAR::DATEREQ)) ? Pick::Pass : Pick::Skip;
           },
+      .skip_to = [](Record& r) { r.clear(NAR::NAME, Fill::Highest); },
       .detail =
           [&](Report& r) {
             const std::string name = nar.text(NAR::NAME);

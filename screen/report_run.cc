@@ -1,5 +1,6 @@
 #include "screen/report_run.h"
 
+#include <limits>
 #include <optional>
 
 #include "record/keycode.h"
@@ -88,7 +89,17 @@ struct Runner {
         done = true;
         return;
       }
+      if (p == Pick::SkipTo) skip_past();
     }
+  }
+
+  // Puts the key sequence after the skip's last value: no record
+  // position reaches the highest one, so the next read is the first entry
+  // of a greater value.
+  void skip_past() {
+    File& f = run.file;
+    if (run.skip_to) run.skip_to(f.rec);
+    f.set_from(run.key, std::numeric_limits<int32_t>::max()).ignore();
   }
 
   // The record in the buffer has the limit's values.
