@@ -11,10 +11,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 
+#include "bench/count_lines.h"
 #include "record/catalogue.h"
 #include "record/engine.h"
 #include "record/field.h"
@@ -25,13 +25,6 @@ namespace brax {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long lines_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  long n = 0;
-  for (char c; in.get(c);) n += c == '\n';
-  return n;
-}
 
 int run(const std::string& dir, const std::string& name, const std::string& from, const std::string& to) {
   struct Report {

@@ -141,14 +141,22 @@ TEST(TECH_ALL, TechniciansInKeyOrderUnpaidThenPaid) {
                              header + group_header("CARTER", "") + order("4", "D") + "\r\n\r" + page_end(8 + 4 + 1));
 }
 
-// Nothing in the range: the page header, one group header and footer with
-// blanks, the closing line and the last page footer.
-TEST(TECH_PELVORA, AnEmptyRunPrintsTheHeadsOnce) {
-  Shop s;
-  s.add({.name = "A", .tech = "ADAMS", .datereq = "01/01/94"});
-  s.choose_dates("02/01/94", "02/28/94");
-  TECH_PELVORA(s.p);
-  EXPECT_EQ(s.printed(), "\r" + page_header("02/01/94", "02/28/94") + group_header("", "") + "\r\n\r" + page_end(9));
+// Nothing in the range (and nothing with a technician): the page header,
+// one group header and footer with blanks, the closing line and the last
+// page footer.
+TEST(TechnicianReports, AnEmptyRunPrintsTheHeadsOnce) {
+  using Procedure = void (*)(Reports&);
+  for (auto [name, procedure] : {std::pair<const char*, Procedure>{"TECH_PELVORA", TECH_PELVORA},
+                                 std::pair<const char*, Procedure>{"TECH_ALL", TECH_ALL}}) {
+    SCOPED_TRACE(name);
+    Shop s;
+    s.add({.name = "A", .tech = "ADAMS", .datereq = "01/01/94"});
+    s.add({.name = "B", .paid = "Y", .tech = "ADAMS", .datereq = "01/01/94"});
+    s.add({.name = "C", .datereq = "02/01/94"});
+    s.choose_dates("02/01/94", "02/28/94");
+    procedure(s.p);
+    EXPECT_EQ(s.printed(), "\r" + page_header("02/01/94", "02/28/94") + group_header("", "") + "\r\n\r" + page_end(9));
+  }
 }
 
 // Esc in the date dialog prints nothing.
