@@ -154,6 +154,7 @@ void PRINT_RENEWA(Reports& p) {
           copy_field(37, 12, 50, field_var(set, SET::CRED_CARDS)),
       });
   const Section line_end("\r");
+  KeyedLookup customers(p.CUS, CUS::BY_CUSTOMER), cities(p.CIT, CIT::BY_ZIP);
   ReportRun run{
       .file = p.WRD,
       .key = WRD::BY_CUSTOMER,
@@ -173,9 +174,9 @@ void PRINT_RENEWA(Reports& p) {
       .pick = [&] { return in_dates(p, wrd.get_long(WRD::EXPIRES)) ? Pick::Pass : Pick::Skip; },
       .detail =
           [&](Report& r) {
-            find_customer(p, wrd.text(WRD::CUSTOMER));
+            find_customer(p, customers, wrd.text(WRD::CUSTOMER));
             address = p.CUS.rec.text(CUS::ADDRESS);
-            find_city(p);
+            find_city(p, cities);
             city = p.CIT.rec.text(CIT::CITY);
             state = p.CIT.rec.text(CIT::STATE);
             const std::string word = wrd.text(WRD::EXTENT);

@@ -56,6 +56,7 @@ void technician_report(Reports& p, bool unpaid_only) {
       });
   const Section group_footer("\r\n");
   const Section line_end("\r");
+  KeyedLookup customers(p.CUS, CUS::BY_CUSTOMER);
 
   ReportRun run{
       .file = p.NAR,
@@ -79,7 +80,7 @@ void technician_report(Reports& p, bool unpaid_only) {
           [&](Report& r) {
             const std::string name = nar.text(NAR::NAME);
             customer = name.substr(0, 20);
-            find_customer(p, name);
+            find_customer(p, customers, name);
             address = p.CUS.rec.text(CUS::ADDRESS);
             collected = nar.number(NAR::TECH_CASH) + nar.number(NAR::TECH_CHECK) + nar.number(NAR::TECH_CREDIT);
             r.print(detail).ignore();

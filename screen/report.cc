@@ -309,8 +309,23 @@ class Destination {
     return kOk;
   }
 
+  // A report file (TEXT) collects the bytes and is written a block at a
+  // time: a listing of 100,000 lines is a few hundred writes, not one per
+  // line, and a failure shows at the write that meets it, at the latest
+  // when the report closes. A printer or print command gets each section
+  // as it is printed, so a printer that fails stops the run at once.
   Status write(std::string_view bytes, std::string& detail) {
     if (fd_ < 0) return kFileNotOpen;
+    pending_.append(bytes);
+    if (target.kind == Target::Kind::File && pending_.size() < kBlock) return kOk;
+    return flush(detail);
+  }
+
+  // Writes what was collected.
+  Status flush(std::string& detail) {
+    std::string block = std::exchange(pending_, std::string());
+    if (block.empty() || fd_ < 0) return kOk;
+    std::string_view bytes = block;
     // A print command that ended early must not end the program.
     struct sigaction ign {}, old {};
     const bool to_command = child_ > 0;
@@ -343,11 +358,11 @@ class Destination {
   // Closes the destination; a print command is waited for and its exit
   // status checked.
   Status finish(std::string& detail) {
-    Status result = kOk;
+    Status result = flush(detail);
     if (fd_ >= 0) {
       const int r = ::close(fd_);
       fd_ = -1;
-      if (r != 0) result = failed(errno, detail);
+      if (r != 0 && result.ok()) result = failed(errno, detail);
     }
     if (child_ > 0) {
       int st = 0;
@@ -432,6 +447,8 @@ class Destination {
     return text;
   }
 
+  static constexpr size_t kBlock = size_t(64) << 10;  // bytes collected before a write
+  std::string pending_;  // bytes not yet written
   int fd_ = -1;      // file, device, or the pipe to the print command
   pid_t child_ = -1;  // the print command, while it runs
   int out_ = -1;     // where the print command's output went
