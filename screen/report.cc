@@ -8,6 +8,7 @@
 
 extern char** environ;
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -74,12 +75,6 @@ Picture picture_of(std::string_view text) {
     return p ? *p : Picture{};
   }
   return Picture::of(text);
-}
-
-std::string padded(std::string_view s, int width) {
-  std::string out(s.substr(0, size_t(std::max(width, 0))));
-  out.resize(size_t(std::max(width, 0)), ' ');
-  return out;
 }
 
 // UTF-8 text to code page 437, control characters (CR, LF, FF) kept.
@@ -531,7 +526,7 @@ std::string Report::filled(const Section& s) const {
     int64_t value = 0;
     switch (f.kind) {
       case ReportField::Kind::Copy:
-        v = padded(f.var.text(), f.width);
+        v = f.var.text();  // cut or padded to the width where it is written
         break;
       case ReportField::Kind::Picture:
         if (f.var.is_text()) {
@@ -580,7 +575,12 @@ std::string Report::filled(const Section& s) const {
       out.replace(start, end - start, all);  // wider than its line: runs on to the right
       continue;
     }
-    out.replace(at, size_t(f.width), padded(v, f.width));
+    // The span is `width` bytes of the text: overwritten in place, the
+    // value cut or padded with blanks.
+    const size_t width = size_t(std::max(f.width, 0));
+    const size_t n = std::min(v.size(), width);
+    out.replace(at, n, v, 0, n);
+    std::fill_n(out.begin() + long(at + n), width - n, ' ');
   }
   return out;
 }

@@ -47,6 +47,7 @@ struct Runner {
   int32_t last_printed = 0;       // pointer of the last printed record
   std::vector<std::string> previous;  // the groups' values
   std::optional<Window> progress;
+  std::optional<Record> probe;    // within_limit()'s copy of the record
 
   // The abort check after every PRINT: keys typed while printing are
   // taken; Ctrl+Esc (and Esc where it stops the run) stops the listing,
@@ -102,11 +103,13 @@ struct Runner {
     f.set_from(run.key, std::numeric_limits<int32_t>::max()).ignore();
   }
 
-  // The record in the buffer has the limit's values.
-  bool within_limit() const {
-    Record r = run.file.rec;
-    run.limit(r);
-    return equal_as_key(r, run.file.rec);
+  // The record in the buffer has the limit's values: a copy with the
+  // limit's values put in compares equal as the key compares.
+  bool within_limit() {
+    if (!probe) probe.emplace(run.file.rec);
+    else *probe = run.file.rec;  // the same size: no allocation
+    run.limit(*probe);
+    return equal_as_key(*probe, run.file.rec);
   }
 
   void group_headers(Report& r, size_t level) {
