@@ -44,7 +44,10 @@ struct Runner {
   bool done = false;              // no further record passes
   bool aborted = false;           // Ctrl+Esc while printing
   Status failed;                  // a read that failed short of the end
-  int32_t last_printed = 0;       // pointer of the last printed record
+  // The last printed record and the record read after it, kept as the
+  // buffer held them: the group footers print from the one, and the run
+  // goes on with the other, without reading either again.
+  std::optional<Record> last_printed, current;
   std::vector<std::string> previous;  // the groups' values
   std::optional<Window> progress;
   std::optional<Record> probe;    // within_limit()'s copy of the record
@@ -124,12 +127,20 @@ struct Runner {
   // again.
   void group_footers(Report& r, size_t level) {
     File& f = run.file;
-    const int32_t current = done ? 0 : f.pointer();
-    if (last_printed != 0) f.get(last_printed).ignore();
+    if (!done) keep(current, f.rec);
+    if (last_printed) f.rec = *last_printed;
     for (size_t l = run.groups.size(); l-- > level;)
       if (run.groups[l].footer) run.groups[l].footer(r);
     if (run.new_page_per_group && !done) r.new_page();
-    if (current != 0) f.get(current).ignore();
+    if (!done) f.rec = *current;
+  }
+
+  // Copies `rec` into `copy`, reusing its room.
+  static void keep(std::optional<Record>& copy, const Record& rec) {
+    if (copy)
+      *copy = rec;
+    else
+      copy.emplace(rec);
   }
 
   // The level (0 = outermost) of the first group whose value changed, or
@@ -202,7 +213,7 @@ RunEnd run_report(Ui& ui, Globals& g, ReportRun& run) {
       rn.check_keys(listing);  // an Esc waiting before the record
       if (rn.aborted) break;
     }
-    rn.last_printed = f.pointer();
+    if (!run.groups.empty()) Runner::keep(rn.last_printed, f.rec);
     if (run.detail) run.detail(listing);
     if (rn.aborted) break;
     rn.read_next();
