@@ -33,6 +33,19 @@ BrowseRun::BrowseRun(Ui& ui, Globals& g, const BrowseTable& b) : ui_(ui), g_(g),
 
 bool BrowseRun::within() const { return in_limit(b_, b_.file.rec); }
 
+Status read_past_damage(File& f, bool next, Status& damage) {
+  uint32_t passed = 0;
+  for (;;) {
+    const Status s = next ? f.next() : f.previous();
+    if (s != kInvalidDataFile || f.damaged_pos() == 0 || f.damaged_pos() == passed) return s;
+    passed = f.damaged_pos();
+    if (damage.ok()) damage = s;
+    // The sequence still stands before the damaged record: step onto it
+    // without reading, so that the next read takes the record beyond it.
+    if (!f.skip(next ? 1 : -1).ok()) return s;
+  }
+}
+
 bool in_limit(const BrowseTable& b, const Record& r) {
   if (!b.limit) return true;
   // Compared as the key compares: a flag stored "n" is in the "N" list.
@@ -50,10 +63,9 @@ void BrowseRun::apply_limit() {
 // end and passing over filtered records. A record or key the store cannot
 // read ends the list there too; show() then says so.
 bool BrowseRun::forward_read(bool screen_forward) {
-  File& f = b_.file;
   const bool next = screen_forward != b_.descending;
   for (;;) {
-    if (const Status s = next ? f.next() : f.previous(); !s.ok()) {
+    if (const Status s = read_on(next); !s.ok()) {
       if (!list_ended(s)) read_error_ = s;
       return false;
     }
@@ -61,6 +73,13 @@ bool BrowseRun::forward_read(bool screen_forward) {
     if (b_.filter && !b_.filter()) continue;
     return true;
   }
+}
+
+Status BrowseRun::read_on(bool next) {
+  Status damage;
+  const Status s = read_past_damage(b_.file, next, damage);
+  if (!damage.ok() && read_error_.ok()) read_error_ = damage, damaged_note_ = true;
+  return s;
 }
 
 // Positions at the start (or the end) of the list in screen order.
@@ -137,7 +156,9 @@ void BrowseRun::show(int32_t pointer_to_show) {
   bar_ = std::clamp(bar_, 1, std::max(int(table_.size()), 1));
   w_->display();
   if (!read_error_.ok()) {
-    read_failure_notice(ui_, b_.file, std::exchange(read_error_, kOk), "The list shows only the records read before it.");
+    read_failure_notice(ui_, b_.file, std::exchange(read_error_, kOk),
+                        std::exchange(damaged_note_, false) ? "The list leaves this record out and shows the others."
+                                                            : "The list shows only the records read before it.");
     w_->display();
   }
   b_.file.rec.clear();
@@ -265,7 +286,15 @@ void BrowseRun::locate() {
     v.set_text(loc.stored ? loc.stored(locator_) : locator_);
   apply_limit();
   f.set_from(b_.key).ignore();
-  if (!f.next().ok() || !within()) {
+  // A read that fails short of the file's end is said, not taken for
+  // "nothing found there".
+  Status s = read_on(true);
+  if (!s.ok() && !list_ended(s)) read_error_ = s;
+  if (!s.ok() || !within()) {
+    if (!read_error_.ok()) {
+      show(0);
+      return;
+    }
     if (b_.limit) {
       f.rec.clear(Fill::Highest);
       apply_limit();
@@ -273,7 +302,12 @@ void BrowseRun::locate() {
     } else {
       f.set(b_.key).ignore();
     }
-    if (!f.previous().ok() || !within()) return;
+    s = read_on(false);
+    if (!s.ok() && !list_ended(s)) read_error_ = s;
+    if (!s.ok() || !within()) {
+      if (!read_error_.ok()) show(0);
+      return;
+    }
   }
   refill_at(f.pointer());
 }

@@ -119,6 +119,13 @@ void run_browse(Ui& ui, Globals& g, const BrowseTable& browse);
 // compared as the key compares (upper-cased text), is the limit's.
 bool in_limit(const BrowseTable& b, const Record& r);
 
+// NEXT (or PREVIOUS) in key order, passing over a record the store cannot
+// read: its key entry still orders it, so a list goes on with the records
+// beyond it. `damage` receives the first such failure (and f.damaged_pos()
+// names the record); a damaged key file cannot be passed over and is
+// returned like any other failure.
+Status read_past_damage(File& f, bool next, Status& damage);
+
 // What hooks and extra keys see of a running browse.
 class BrowseRun {
  public:
@@ -154,6 +161,8 @@ class BrowseRun {
   };
   BrowseRun(Ui& ui, Globals& g, const BrowseTable& b);
 
+  // read_past_damage() keeping the damage for show() to name.
+  Status read_on(bool next);
   bool forward_read(bool screen_forward);
   bool within() const;
   void apply_limit();
@@ -189,6 +198,7 @@ class BrowseRun {
   Record written_;             // see written()
   bool leave_ = false;
   Status read_error_;          // a read that failed short of the list's end
+  bool damaged_note_ = false;  // read_error_ is a damaged record passed over
 };
 
 }  // namespace brax
