@@ -25,6 +25,17 @@ std::string padded(std::string_view s, int width) {
   return out;
 }
 
+// Digits typed into a locator of zero-filled whole numbers (zip codes)
+// are the start of the number as it shows: "627" looks for 62700 and so
+// finds 62701, where read as a number it would look for 00627.
+std::string start_of_code(const Picture& pic, const std::string& typed) {
+  if (pic.kind != Picture::Kind::Number || !pic.zero_fill || pic.places != 0 || pic.sign || pic.thousands)
+    return typed;
+  if (typed.empty() || int(typed.size()) >= pic.width) return typed;
+  if (!std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; })) return typed;
+  return typed + std::string(size_t(pic.width) - typed.size(), '0');
+}
+
 }  // namespace
 
 BrowseRun::BrowseRun(Ui& ui, Globals& g, const BrowseTable& b) : ui_(ui), g_(g), b_(b), written_(b.file.def()) {}
@@ -281,7 +292,7 @@ void BrowseRun::locate() {
   const Picture pic = Picture::of(loc.picture);
   const Var v = field_var(f.rec, *loc.field);
   if (pic.numeric())
-    (void)v.set_number(pic.parse_value(locator_).value_or(0));
+    (void)v.set_number(pic.parse_value(start_of_code(pic, locator_)).value_or(0));
   else
     v.set_text(loc.stored ? loc.stored(locator_) : locator_);
   apply_limit();
