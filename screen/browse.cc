@@ -166,6 +166,7 @@ void BrowseRun::show(int32_t pointer_to_show) {
       if (table_[i].pointer == pointer_to_show) bar_ = int(i) + 1;
   bar_ = std::clamp(bar_, 1, std::max(int(table_.size()), 1));
   w_->display();
+  if (row_noticed_) read_error_ = kOk;  // row_gone() said it already
   if (!read_error_.ok()) {
     read_failure_notice(ui_, b_.file, std::exchange(read_error_, kOk),
                         std::exchange(damaged_note_, false) ? "The list leaves this record out and shows the others."
@@ -182,13 +183,22 @@ bool BrowseRun::shows(int32_t pointer) const {
 void BrowseRun::row_gone() {
   if (table_.empty()) return;
   b_.file.rec.clear();
-  show_message(ui_, "This line was deleted at another station");
+  if (row_status_ == kRecordNotFound || row_status_ == kRecordNotAvailable) {
+    show_message(ui_, "This line was deleted at another station");
+  } else {
+    // Damaged since the list was read, or not readable for another
+    // reason: said as such, once (the refill passes over it quietly).
+    read_failure_notice(ui_, b_.file, row_status_, "The list leaves this record out and shows the others.");
+    row_noticed_ = true;
+  }
   refill_in_place();
+  row_noticed_ = false;
 }
 
 bool BrowseRun::read_row() {
   if (table_.empty()) return false;
-  return b_.file.get(table_[size_t(bar_ - 1)].pointer).ok();
+  row_status_ = b_.file.get(table_[size_t(bar_ - 1)].pointer);
+  return row_status_.ok();
 }
 
 // ---- Page commands -------------------------------------------------------------

@@ -139,7 +139,8 @@ class BrowseRun {
   int entries() const { return int(table_.size()); }
   int bar_row() const { return bar_; }
   // Reads the bar row's record into the buffer; false when the list is
-  // empty or the record is gone (another station deleted it).
+  // empty or the record is gone (another station deleted it) or cannot be
+  // read (damaged).
   bool read_row();
   // The list shows the record at `pointer`.
   bool shows(int32_t pointer) const;
@@ -182,8 +183,8 @@ class BrowseRun {
   void scroll_up();
   void refill_at(int32_t pointer);
   void locate();
-  // The bar row's record is gone (another station deleted it): says so
-  // and shows the list as it now is.
+  // The bar row's record could not be read: gone (another station
+  // deleted it) or damaged; says which and shows the list as it now is.
   void row_gone();
 
   Ui& ui_;
@@ -199,6 +200,8 @@ class BrowseRun {
   bool leave_ = false;
   Status read_error_;          // a read that failed short of the list's end
   bool damaged_note_ = false;  // read_error_ is a damaged record passed over
+  Status row_status_;          // the last read_row()
+  bool row_noticed_ = false;   // row_gone() named the failure already
 };
 
 }  // namespace brax

@@ -367,6 +367,33 @@ TEST(Browse, ARowDeletedByAnotherStationIsSaidAndTheListRefreshed) {
   }
 }
 
+// A row damaged after the list was read is not taken for one deleted at
+// another station: the notice names the record, the form is not called,
+// and the list goes on without it.
+TEST(Browse, ARowDamagedMeanwhileIsNamedNotTakenForDeleted) {
+  for (const char* key : {"Enter", "Del"}) {
+    SCOPED_TRACE(key);
+    List l;
+    l.add_many(3);
+    std::string notice;
+    l.vt.keys("Down")
+        .check([&] { testing::damage_record(l.dir.path(), PAY::DEF, 2); })
+        .keys(key)
+        .check([&] { notice = l.vt.screen(); })
+        .keys("Enter")
+        .check([&] {
+          EXPECT_EQ(l.rows(), (std::vector<std::string>{"A01", "A03", "", "", ""}));
+          EXPECT_EQ(l.vt.screen().find("Press Esc to quit program"), std::string::npos) << l.vt.screen();
+        })
+        .keys("Esc");
+    l.run();
+    EXPECT_TRUE(l.form_calls.empty());
+    EXPECT_EQ(notice.find("deleted at another station"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Error: INVALID DATA FILE Reading PAYMENTS.DAT record 2"), std::string::npos) << notice;
+    EXPECT_EQ(l.vt.pending(), 0u);
+  }
+}
+
 // ---- Limits, filters, extra keys, multi-line entries ------------------------------------------
 
 // The current deposit: only the payments flagged "N", in both directions.
