@@ -150,6 +150,9 @@ class BrowseRun {
   // place (from the first row's record, the bar on the same row).
   void refill_at_buffer();
   void refill_in_place();
+  // After read_row() failed: the row's record is gone (another station
+  // deleted it) or damaged; says which and shows the list as it now is.
+  void row_gone();
   // Leaves the browse after this key's action.
   void leave() { leave_ = true; }
 
@@ -183,9 +186,6 @@ class BrowseRun {
   void scroll_up();
   void refill_at(int32_t pointer);
   void locate();
-  // The bar row's record could not be read: gone (another station
-  // deleted it) or damaged; says which and shows the list as it now is.
-  void row_gone();
 
   Ui& ui_;
   Globals& g_;
