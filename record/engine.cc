@@ -1135,6 +1135,7 @@ bool File::ahead_valid(bool fwd) const {
 bool File::serve_ahead(bool fwd) {
   if (ahead_.next >= ahead_.count || !ahead_valid(fwd)) return false;
   AheadItem& it = ahead_.items[ahead_.next++];
+  if (ahead_.next == ahead_.count) ahead_.wasted = 0;  // the whole run was used
   std::memcpy(rec.bytes().data(), it.rec.data(), it.rec.size());
   rec.memo().swap(it.memo);
   last_pos_ = it.rpos;
@@ -1190,6 +1191,16 @@ Status File::move(bool fwd, bool read) {
   // A read that goes on from the last one in the same key and direction.
   const bool walking = read && !holding && seq_.kind == Seq::At && ahead_.key == seq_.key && ahead_.fwd == fwd;
   ahead_.streak = walking ? ahead_.streak + 1 : 0;
+  if (!walking) ahead_.wasted = ahead_.quiet = 0;
+  if (walking && ahead_.next < ahead_.count) {
+    // The file changed under a run before the walk used it (the walker
+    // writes as it goes, or a busy shop): read one at a time for a while,
+    // longer each time it happens again, so a walk that changes every record
+    // it reads costs no more reads than without a read-ahead.
+    ahead_.wasted = std::min(ahead_.wasted + 1, 12u);
+    ahead_.quiet = 1u << ahead_.wasted;
+    ahead_.streak = 0;
+  }
   ahead_.key = seq_.key;
   ahead_.fwd = fwd;
   ahead_.count = ahead_.next = 0;
@@ -1225,7 +1236,8 @@ Status File::move(bool fwd, bool read) {
       rec.memo().swap(memo_buf_);
       last_pos_ = pos;
       hold_armed_ = false;
-      if (walking) fill_ahead(fwd, p, e);
+      if (walking && ahead_.quiet > 0) --ahead_.quiet;
+      else if (walking && ahead_.streak > 0) fill_ahead(fwd, p, e);
     }
     seq_.kind = Seq::At;
     seq_.at = e;

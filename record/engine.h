@@ -336,6 +336,8 @@ class File {
     size_t next = 0;            // the next item to serve
     bool at_end = false;        // nothing follows the last item in the key
     unsigned streak = 0;        // consecutive reads on in this key and direction
+    unsigned wasted = 0;        // runs in a row that a change made useless
+    unsigned quiet = 0;         // reads to make without reading ahead
     std::vector<AheadItem> items;
   };
   Ahead ahead_;

@@ -309,25 +309,8 @@ class Destination {
     return kOk;
   }
 
-  // Writes go out in blocks: at each page end (flush()), when a block is
-  // full, and at the end.
   Status write(std::string_view bytes, std::string& detail) {
     if (fd_ < 0) return kFileNotOpen;
-    pending_.append(bytes);
-    return pending_.size() >= kBlock ? flush(detail) : Status(kOk);
-  }
-
-  Status flush(std::string& detail) {
-    if (fd_ < 0) return pending_.empty() ? Status(kOk) : Status(kFileNotOpen);
-    const std::string out = std::exchange(pending_, std::string());
-    pending_.reserve(kBlock);
-    return write_now(out, detail);
-  }
-
- private:
-  static constexpr size_t kBlock = 64 * 1024;
-
-  Status write_now(std::string_view bytes, std::string& detail) {
     // A print command that ended early must not end the program.
     struct sigaction ign {}, old {};
     const bool to_command = child_ > 0;
@@ -357,16 +340,14 @@ class Destination {
     return result;
   }
 
- public:
   // Closes the destination; a print command is waited for and its exit
   // status checked.
   Status finish(std::string& detail) {
     Status result = kOk;
-    if (fd_ >= 0 && !pending_.empty()) result = flush(detail);
     if (fd_ >= 0) {
       const int r = ::close(fd_);
       fd_ = -1;
-      if (r != 0 && result.ok()) result = failed(errno, detail);
+      if (r != 0) result = failed(errno, detail);
     }
     if (child_ > 0) {
       int st = 0;
@@ -452,7 +433,6 @@ class Destination {
   }
 
   int fd_ = -1;      // file, device, or the pipe to the print command
-  std::string pending_;  // written, not yet out
   pid_t child_ = -1;  // the print command, while it runs
   int out_ = -1;     // where the print command's output went
 };
@@ -615,10 +595,6 @@ void Report::end_page() {
     emit(*layout_.footer);
     g_.ReportLine = int16_t(g_.ReportLine + layout_.footer->line_feeds());
   }
-  if (dest_) {
-    std::string detail;
-    if (Status st = dest_->flush(detail); !st.ok()) fail(st, detail);  // the page goes out whole
-  }
 }
 
 Status Report::print(const Section& s) {
@@ -655,10 +631,6 @@ Status Report::close() {
     if (dest_->is_command()) {
       // Kept open for a report that appends to it (end_printing ends it).
       std::string detail;
-      if (Status s = dest_->flush(detail); !s.ok()) {
-        fail(s, detail);
-        return status_;
-      }
       if (auto held = std::move(g_.printing.held)) {
         if (Status s = held->finish(detail); !s.ok() && g_.printing.failure.empty())
           g_.printing.failure = describe(held->target, detail);

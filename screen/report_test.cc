@@ -380,26 +380,10 @@ TEST(DestinationFailure, DiskFullEndsThePrintAndIsKept) {
   Setting lpt("BRAXEN_LPT4", "/dev/full");
   Globals g;
   g.ReportDevice = "LPT4";
-  {
-    // Lines go out a page at a time: the failure ends the print at the
-    // close of a report shorter than a page...
-    Report r(g, {});
-    r.print(Section("x\r\n")).ignore();
-    EXPECT_EQ(r.close().code(), kDiskFull);
-    EXPECT_EQ(end_printing(g).rfind("LPT4 (/dev/full): DISK IS FULL", 0), 0u);
-  }
-  {
-    // ...and at the first page's end of a longer one.
-    ReportLayout layout;
-    layout.page_length = 10;
-    layout.footer = Section("\f");
-    Report r(g, layout);
-    int printed = 0;
-    while (printed < 1000 && r.print(Section("x\r\n")).ok()) ++printed;
-    EXPECT_EQ(printed, 10);
-    EXPECT_EQ(r.close().code(), kDiskFull);
-    EXPECT_EQ(end_printing(g).rfind("LPT4 (/dev/full): DISK IS FULL", 0), 0u);
-  }
+  Report r(g, {});
+  EXPECT_EQ(r.print(Section("x\r\n")).code(), kDiskFull);
+  r.close().ignore();
+  EXPECT_EQ(end_printing(g).rfind("LPT4 (/dev/full): DISK IS FULL", 0), 0u);
 }
 
 // A link named TEXT in the data directory is refused; the file it points
