@@ -828,6 +828,26 @@ namespace {
 
 // ---- Walks that read ahead ------------------------------------------------------
 
+// Two stations on one customer file: the walker and another one.
+struct Pair {
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File walker{store, CUS::DEF}, other{store, CUS::DEF};
+  Pair() {
+    store.sync_writes = false;
+    EXPECT_EQ(walker.create().code(), kOk);
+    EXPECT_TRUE(walker.share().ok());
+    EXPECT_TRUE(other.share().ok());
+  }
+};
+
+// "C007" for ('C', 7).
+std::string name_of(char prefix, int i) {
+  char name[8];
+  std::snprintf(name, sizeof name, "%c%03d", prefix, i);
+  return name;
+}
+
 // A station walking a key reads the following records in runs; whatever
 // another station (or the walker itself) changes meanwhile is seen by the
 // walk's next read, as a walk that reads one record at a time would see it.
@@ -841,14 +861,15 @@ TEST(ReadAhead, AWalkSeesEveryChangeMadeWhileItReads) {
     f.rec.set_text(CUS::CUSTOMER, name);
     return f.get(CUS::BY_CUSTOMER).ok();
   };
+  // Reads `name` at station `f` and writes it back with `field` set to `value`.
+  auto change = [&](File& f, const std::string& name, const FieldDef& field, const std::string& value) {
+    ASSERT_TRUE(find(f, name));
+    f.rec.set_text(field, value);
+    ASSERT_TRUE(f.put().ok());
+  };
   const std::vector<Case> cases = {
       {"nothing changed", [](File&, File&) {}, {"C050/", "C051/", "C052/"}},
-      {"a record ahead changed",
-       [&](File& o, File&) {
-         ASSERT_TRUE(find(o, "C051"));
-         o.rec.set_text(CUS::CITY, "MOVED");
-         ASSERT_TRUE(o.put().ok());
-       },
+      {"a record ahead changed", [&](File& o, File&) { change(o, "C051", CUS::CITY, "MOVED"); },
        {"C050/", "C051/MOVED", "C052/"}},
       {"a record ahead deleted",
        [&](File& o, File&) {
@@ -856,17 +877,9 @@ TEST(ReadAhead, AWalkSeesEveryChangeMadeWhileItReads) {
          ASSERT_TRUE(o.remove().ok());
        },
        {"C051/", "C052/", "C053/"}},
-      {"a record added ahead",
-       [&](File& o, File&) {
-         add_customer(o, "C0505", "NEW");
-       },
+      {"a record added ahead", [&](File& o, File&) { add_customer(o, "C0505", "NEW"); },
        {"C050/", "C0505/NEW", "C051/"}},
-      {"a record ahead moved behind the walk",
-       [&](File& o, File&) {
-         ASSERT_TRUE(find(o, "C050"));
-         o.rec.set_text(CUS::CUSTOMER, "A050");
-         ASSERT_TRUE(o.put().ok());
-       },
+      {"a record ahead moved behind the walk", [&](File& o, File&) { change(o, "C050", CUS::CUSTOMER, "A050"); },
        {"C051/", "C052/", "C053/"}},
       {"the walker changes the record it stands on",
        [&](File&, File& w) {
@@ -878,17 +891,9 @@ TEST(ReadAhead, AWalkSeesEveryChangeMadeWhileItReads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    Store store = test_store(dir.path());
-    store.sync_writes = false;
-    File walker(store, CUS::DEF), other(store, CUS::DEF);
-    create_and_share(walker);
-    ASSERT_TRUE(other.share().ok());
-    for (int i = 0; i < 300; ++i) {
-      char name[8];
-      std::snprintf(name, sizeof name, "C%03d", i);
-      add_customer(other, name);
-    }
+    Pair p;
+    File &walker = p.walker, &other = p.other;
+    for (int i = 0; i < 300; ++i) add_customer(other, name_of('C', i));
     ASSERT_TRUE(walker.set(CUS::BY_CUSTOMER).ok());
     for (int i = 0; i < 50; ++i) ASSERT_TRUE(walker.next().ok());
     ASSERT_EQ(walker.rec.text(CUS::CUSTOMER), "C049");
@@ -905,39 +910,24 @@ TEST(ReadAhead, AWalkSeesEveryChangeMadeWhileItReads) {
 // A walk that changes each record it reads, while another station changes
 // the record after it: every read shows both changes made before it.
 TEST(ReadAhead, AWalkThatWritesAsItGoes) {
-  TempDir dir;
-  Store store = test_store(dir.path());
-  store.sync_writes = false;
-  File walker(store, CUS::DEF), other(store, CUS::DEF);
-  create_and_share(walker);
-  ASSERT_TRUE(other.share().ok());
+  Pair p;
+  File &walker = p.walker, &other = p.other;
   const int n = 600;
-  auto name_of = [](int i) {
-    char name[8];
-    std::snprintf(name, sizeof name, "W%03d", i);
-    return std::string(name);
-  };
-  for (int i = 0; i < n; ++i) add_customer(other, name_of(i));
+  for (int i = 0; i < n; ++i) add_customer(other, name_of('W', i));
   ASSERT_TRUE(walker.set(CUS::BY_CUSTOMER).ok());
   for (int i = 0; i < n; ++i) {
     ASSERT_TRUE(walker.next().ok());
-    ASSERT_EQ(walker.rec.text(CUS::CUSTOMER), name_of(i));
-    EXPECT_EQ(walker.rec.text(CUS::CITY), i == 0 ? "" : "NEXT") << name_of(i);
+    ASSERT_EQ(walker.rec.text(CUS::CUSTOMER), name_of('W', i));
+    EXPECT_EQ(walker.rec.text(CUS::CITY), i == 0 ? "" : "NEXT") << name_of('W', i);
     walker.rec.set_text(CUS::CITY, "SEEN");
     ASSERT_TRUE(walker.put().ok());
-    if (i + 1 < n && i % 3 != 2) {
-      other.rec.set_text(CUS::CUSTOMER, name_of(i + 1));
-      ASSERT_TRUE(other.get(CUS::BY_CUSTOMER).ok());
-      other.rec.set_text(CUS::CITY, "NEXT");
-      ASSERT_TRUE(other.put().ok());
-    } else if (i + 1 < n) {
-      // Every third time the walker itself changes the next one.
-      File& w = walker;
-      w.rec.set_text(CUS::CUSTOMER, name_of(i + 1));
-      ASSERT_TRUE(w.get(CUS::BY_CUSTOMER).ok());
-      w.rec.set_text(CUS::CITY, "NEXT");
-      ASSERT_TRUE(w.put().ok());
-    }
+    if (i + 1 == n) break;
+    // Every third time the walker itself changes the next one.
+    File& f = i % 3 == 2 ? walker : other;
+    f.rec.set_text(CUS::CUSTOMER, name_of('W', i + 1));
+    ASSERT_TRUE(f.get(CUS::BY_CUSTOMER).ok());
+    f.rec.set_text(CUS::CITY, "NEXT");
+    ASSERT_TRUE(f.put().ok());
   }
   EXPECT_TRUE(walker.eof());
 }
@@ -946,18 +936,10 @@ TEST(ReadAhead, AWalkThatWritesAsItGoes) {
 // eof()/bof() asked before each read as the reports do; and a held read in
 // the middle of a walk still takes its hold.
 TEST(ReadAhead, WalksBothWaysEndsAndHolds) {
-  TempDir dir;
-  Store store = test_store(dir.path());
-  store.sync_writes = false;
-  File f(store, CUS::DEF), other(store, CUS::DEF);
-  create_and_share(f);
-  ASSERT_TRUE(other.share().ok());
+  Pair p;
+  File &f = p.walker, &other = p.other;
   const int n = 1500;
-  for (int i = 0; i < n; ++i) {
-    char name[8];
-    std::snprintf(name, sizeof name, "N%04d", (i * 7919) % n);  // added out of order
-    add_customer(f, name);
-  }
+  for (int i = 0; i < n; ++i) add_customer(f, name_of('N', (i * 7919) % n));  // added out of order
   ASSERT_TRUE(f.set(CUS::BY_CUSTOMER).ok());
   int count = 0;
   std::string last;
@@ -985,7 +967,7 @@ TEST(ReadAhead, WalksBothWaysEndsAndHolds) {
   // Forward into the middle, then a held NEXT on a record another station holds.
   ASSERT_TRUE(f.set(CUS::BY_CUSTOMER).ok());
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(f.next().ok());
-  other.rec.set_text(CUS::CUSTOMER, "N0100");
+  other.rec.set_text(CUS::CUSTOMER, "N100");
   other.hold();
   ASSERT_TRUE(other.get(CUS::BY_CUSTOMER).ok());
   f.hold(0.05);
@@ -993,7 +975,7 @@ TEST(ReadAhead, WalksBothWaysEndsAndHolds) {
   other.release();
   f.hold(0.05);
   ASSERT_TRUE(f.next().ok());
-  EXPECT_EQ(f.rec.text(CUS::CUSTOMER), "N0100");
+  EXPECT_EQ(f.rec.text(CUS::CUSTOMER), "N100");
   other.hold(0);
   EXPECT_EQ(other.get(f.pointer()).code(), kRecordHeld);  // the walker holds it now
 }
