@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -331,6 +332,17 @@ TEST(DataTool, DemoShopPassesCheckAndOpensInEveryProgram) {
   ASSERT_TRUE(pay.set_from(PAY::BY_DEPOSITED).ok());
   ASSERT_TRUE(pay.next().ok());
   EXPECT_EQ(pay.rec.text(PAY::DEPOSITED), "N");
+  // Each part's price is what the parts form makes of its cost and markup
+  // (a margin on the price, to the nearest cent), so opening a part and
+  // leaving it unchanged does not change its price.
+  File par(s, PAR::DEF);
+  ASSERT_TRUE(par.share().ok());
+  ASSERT_TRUE(par.set(PAR::BY_PART_NO).ok());
+  while (par.next().ok()) {
+    const int64_t cost = par.rec.number(PAR::PRICE), markup = par.rec.number(PAR::PERCENT);
+    const int64_t each = par.rec.number(PAR::EACH);
+    EXPECT_LE(std::llabs(each * (100 - markup) - cost * 100), (100 - markup) / 2) << par.rec.text(PAR::PARTNO);
+  }
   // A second demo into the same place is refused rather than mixed in.
   msg.clear();
   EXPECT_EQ(make_demo_shop(shop, "", msg), 1);
