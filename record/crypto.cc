@@ -361,10 +361,10 @@ bool sha256_use_hardware(bool on) {
   return g_sha_hw;
 }
 
-void Sha256::compress(const uint8_t block[64]) {
+void Sha256::compress(std::array<uint32_t, 8>& state, const uint8_t block[64]) {
 #if defined(__x86_64__)
   if (g_sha_hw) {
-    compress_sha_ni(h_.data(), block, kRound);
+    compress_sha_ni(state.data(), block, kRound);
     return;
   }
 #endif
@@ -375,8 +375,8 @@ void Sha256::compress(const uint8_t block[64]) {
     const uint32_t s1 = std::rotr(w[t - 2], 17) ^ std::rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);
     w[t] = w[t - 16] + s0 + w[t - 7] + s1;
   }
-  uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3];
-  uint32_t e = h_[4], f = h_[5], g = h_[6], h = h_[7];
+  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+  uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
   for (int t = 0; t < 64; ++t) {
     const uint32_t S1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
     const uint32_t ch = (e & f) ^ (~e & g);
@@ -387,8 +387,8 @@ void Sha256::compress(const uint8_t block[64]) {
     h = g; g = f; f = e; e = d + t1;
     d = c; c = b; b = a; a = t1 + t2;
   }
-  h_[0] += a; h_[1] += b; h_[2] += c; h_[3] += d;
-  h_[4] += e; h_[5] += f; h_[6] += g; h_[7] += h;
+  state[0] += a; state[1] += b; state[2] += c; state[3] += d;
+  state[4] += e; state[5] += f; state[6] += g; state[7] += h;
   wipe_words(w);
 }
 
@@ -451,10 +451,25 @@ bool pbkdf2_hmac_sha256(std::span<const uint8_t> password, std::span<const uint8
     store32_be(be, index);
     std::array<uint8_t, 32> u = hmac_with(first, be);
     std::array<uint8_t, 32> t = u;
+    // Each later round hashes 32 bytes after the key's padded block: one
+    // block each for the inner and the outer hash, padded for 96 bytes.
+    uint8_t inner[64] = {}, outer[64] = {};
+    inner[32] = outer[32] = 0x80;
+    inner[62] = outer[62] = 0x03;  // 768 bits
+    std::array<uint32_t, 8> h;
     for (uint32_t i = 1; i < iterations; ++i) {
-      u = hmac_with(prf, u);
+      std::copy(u.begin(), u.end(), inner);
+      h = prf.inner.chaining();
+      Sha256::compress(h, inner);
+      for (int k = 0; k < 8; ++k) store32_be(outer + 4 * k, h[size_t(k)]);
+      h = prf.outer.chaining();
+      Sha256::compress(h, outer);
+      for (int k = 0; k < 8; ++k) store32_be(u.data() + 4 * k, h[size_t(k)]);
       for (size_t k = 0; k < t.size(); ++k) t[k] ^= u[k];
     }
+    wipe(inner);
+    wipe(outer);
+    wipe_words(h);
     std::copy_n(t.begin(), std::min<size_t>(32, out.size() - pos), out.begin() + pos);
     wipe(u);
     wipe(t);

@@ -101,8 +101,14 @@ class Sha256 {
   std::array<uint8_t, 32> finish();
   void reset();
 
+  // The chaining value after the whole blocks given so far, and one
+  // compression of a chaining value: PBKDF2's rounds hash fixed-size
+  // messages with these, without the buffering of update() and finish().
+  const std::array<uint32_t, 8>& chaining() const { return h_; }
+  static void compress(std::array<uint32_t, 8>& h, const uint8_t block[64]);
+
  private:
-  void compress(const uint8_t block[64]);
+  void compress(const uint8_t block[64]) { compress(h_, block); }
 
   std::array<uint32_t, 8> h_;
   std::array<uint8_t, 64> buf_;

@@ -311,6 +311,11 @@ TEST(Sha256, HardwareAndPortableRoundsAgree) {
     EXPECT_EQ(hex(sha256(bytes_of(a))), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
     for (size_t len = 0; len <= msg.size(); ++len)
       digests[hw].push_back(hex(sha256(std::span<const uint8_t>(msg).first(len))));
+    std::array<uint8_t, 64> key{};
+    ASSERT_TRUE(pbkdf2_hmac_sha256(bytes_of("passwd"), bytes_of("salt"), 1, key));
+    EXPECT_EQ(hex(key).substr(0, 32), "55ac046e56e3089fec1691c22544b605");
+    ASSERT_TRUE(pbkdf2_hmac_sha256(bytes_of("pw"), bytes_of("salt"), 1000, key));
+    digests[hw].push_back(hex(key));
   }
   EXPECT_EQ(digests[0], digests[1]);
 }

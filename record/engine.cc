@@ -1180,6 +1180,10 @@ void File::fill_ahead(bool fwd, KeyFile::Pos from, const std::string& from_entry
     ++a.count;
   }
   damaged_pos_ = damaged;  // a record left for later is reported when it is read
+  if ((a.walked += a.count) >= kWalkedBeforeRelease) {
+    keys_.release_pages();
+    a.walked = 0;
+  }
 }
 
 // NEXT/PREVIOUS (read) and SKIP steps (no read).
@@ -1228,14 +1232,9 @@ Status File::move(bool fwd, bool read) {
       }
     }
     if (read) {
-      if (Status s = read_all(dat_fd_, hdr_.data(), kUndoOffset + 4, 0); !s.ok()) return s;  // the counters
-      Status s = read_slot(pos, rec_buf_, &memo_buf_);
+      Status s = read_record(pos);
       if (s == kRecordNotFound) s = kKeysMustBeRebuilt;  // a key entry without its record
       if (!s.ok()) return s;
-      std::memcpy(rec.bytes().data(), rec_buf_.data(), rec_buf_.size());
-      rec.memo().swap(memo_buf_);
-      last_pos_ = pos;
-      hold_armed_ = false;
       if (walking && ahead_.quiet > 0) --ahead_.quiet;
       else if (walking && ahead_.streak > 0) fill_ahead(fwd, p, e);
     }
@@ -1286,16 +1285,31 @@ bool File::bof() {
   return !backward(seq_).valid() && !keys_.damaged();
 }
 
+// With the structure lock held: reads record `pos` into the buffer (and
+// its memo) as the last record read; the buffer stays as it was when that
+// fails.
+Status File::read_record(uint32_t pos) {
+  if (Status s = read_all(dat_fd_, hdr_.data(), kUndoOffset + 4, 0); !s.ok()) return s;  // the counters
+  if (pos == 0 || pos > ld32(hdr_.data() + 32)) return kRecordNotFound;
+  if (Status s = read_slot(pos, rec_buf_, &memo_buf_); !s.ok()) return s;
+  std::memcpy(rec.bytes().data(), rec_buf_.data(), rec_buf_.size());
+  rec.memo().swap(memo_buf_);
+  last_pos_ = pos;
+  hold_armed_ = false;
+  return kOk;
+}
+
 Status File::get(int32_t pos) {
   if (!is_open()) return finish(kFileNotOpen);
+  if (pos <= 0) return finish(kRecordNotFound);
   using clock = std::chrono::steady_clock;
   const double wait = hold_wait_ < 0 ? store_->lock_wait() : hold_wait_;
   const auto until = clock::now() + std::chrono::duration<double>(wait);
   for (;;) {
     Lock lock(*this, false);
-    if (Status s = read_header(); !s.ok()) return finish(s);
-    if (pos <= 0 || uint32_t(pos) > ld32(hdr_.data() + 32)) return finish(kRecordNotFound);
     if (hold_armed_ && held_pos_ != uint32_t(pos)) {
+      if (Status s = read_all(dat_fd_, hdr_.data(), kUndoOffset + 4, 0); !s.ok()) return finish(s);
+      if (uint32_t(pos) > ld32(hdr_.data() + 32)) return finish(kRecordNotFound);
       bool got = false;
       take_hold(uint32_t(pos), 0, got).ignore();
       if (!got) {
@@ -1305,14 +1319,7 @@ Status File::get(int32_t pos) {
         continue;
       }
     }
-    std::vector<uint8_t> buf;
-    std::string memo;
-    if (Status s = read_slot(uint32_t(pos), buf, &memo); !s.ok()) return finish(s);
-    std::memcpy(rec.bytes().data(), buf.data(), buf.size());
-    rec.memo() = memo;
-    last_pos_ = uint32_t(pos);
-    hold_armed_ = false;
-    return finish(kOk);
+    return finish(read_record(uint32_t(pos)));
   }
 }
 
@@ -1333,6 +1340,8 @@ Status File::get(const KeyDef& k) {
     const std::string_view e = keys_.entry(ki, p);
     if (e.substr(0, kv.size()) != kv) return finish(kRecordNotFound);
     pos = entry_position(e);
+    // Without a hold the record is read under the same lock.
+    if (!hold_armed_) return finish(read_record(pos));
   }
   return get(int32_t(pos));
 }

@@ -263,6 +263,7 @@ class File {
   Status recover();
   Status rebuild_keys(bool in_place);
   Status read_slot(uint32_t pos, std::vector<uint8_t>& rec, std::string* memo);
+  Status read_record(uint32_t pos);
   Status write_slot(uint32_t pos, const uint8_t* rec, const std::string* memo, uint8_t state, uint32_t next_free);
   Status begin_update(uint32_t pos);
   Status write_undo(uint32_t pos);
@@ -344,9 +345,11 @@ class File {
     unsigned streak = 0;        // consecutive reads on in this key and direction
     unsigned wasted = 0;        // runs in a row that a change made useless
     unsigned quiet = 0;         // reads to make without reading ahead
+    size_t walked = 0;          // records read ahead since the key pages were let go
     std::vector<AheadItem> items;
   };
   Ahead ahead_;
+  static constexpr size_t kWalkedBeforeRelease = 16384;
   std::vector<uint8_t> slot_buf_;   // one slot as read from the file
   std::vector<uint8_t> rec_buf_;    // a record read by NEXT/PREVIOUS
   std::string memo_buf_;

@@ -55,6 +55,11 @@ Status KeyFile::map(size_t bytes) {
   return kOk;
 }
 
+void KeyFile::release_pages() {
+  // The header page stays: every operation reads it.
+  if (map_len_ > kPageSize) ::madvise(map_ + kPageSize, map_len_ - kPageSize, MADV_DONTNEED);
+}
+
 bool KeyFile::check_header(uint64_t layout_hash, const std::vector<uint32_t>& sizes) const {
   if (map_len_ < kPageSize) return false;
   const uint8_t* h = map_;

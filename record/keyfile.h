@@ -73,6 +73,10 @@ class KeyFile {
 
   // Picks up pages that another process added. Call after taking a lock.
   Status refresh();
+  // Lets go of the mapped pages this process has looked at (they stay in
+  // the page cache, and a later look maps them again): a walk over a whole
+  // key does not make the station's memory grow with the file.
+  void release_pages();
   bool damaged() const { return damaged_; }
 
   // Tree changes (structure lock held for writing). erase() of an entry that
