@@ -10,6 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 namespace brax {
 namespace {
 
@@ -279,7 +284,90 @@ void Sha256::reset() {
   used_ = 0;
 }
 
+// ---- SHA-256 with the processor's SHA instructions ----------------------
+//
+// Most x86 processors of the last years compute SHA-256 rounds in hardware,
+// some five times faster than the portable rounds below; every station's
+// start (the owner password's key derivation) spends most of its time here.
+// Used when the processor has them; the portable rounds stay the reference
+// (sha256_use_hardware() lets the tests compare the two).
+
+#if defined(__x86_64__)
+namespace {
+
+bool cpu_has_sha() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  const bool sha = (b >> 29) & 1;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  const bool ssse3 = (c >> 9) & 1, sse41 = (c >> 19) & 1;
+  return sha && ssse3 && sse41;
+}
+
+__attribute__((target("sha,sse4.1,ssse3"))) void compress_sha_ni(uint32_t state[8], const uint8_t block[64],
+                                                                  const uint32_t k[64]) {
+  const __m128i order = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+  __m128i tmp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state));
+  __m128i st1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4));
+  tmp = _mm_shuffle_epi32(tmp, 0xB1);           // CDAB
+  st1 = _mm_shuffle_epi32(st1, 0x1B);           // EFGH
+  __m128i st0 = _mm_alignr_epi8(tmp, st1, 8);   // ABEF
+  st1 = _mm_blend_epi16(st1, tmp, 0xF0);        // CDGH
+  const __m128i save0 = st0, save1 = st1;
+  __m128i w[4];
+  for (int i = 0; i < 16; ++i) {
+    __m128i m;
+    if (i < 4) {
+      m = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)), order);
+    } else {
+      // Words 4i..4i+3 from the sixteen before them.
+      m = _mm_sha256msg1_epu32(w[i % 4], w[(i + 1) % 4]);
+      m = _mm_add_epi32(m, _mm_alignr_epi8(w[(i + 3) % 4], w[(i + 2) % 4], 4));
+      m = _mm_sha256msg2_epu32(m, w[(i + 3) % 4]);
+    }
+    w[i % 4] = m;
+    __m128i r = _mm_add_epi32(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + 4 * i)));
+    st1 = _mm_sha256rnds2_epu32(st1, st0, r);
+    r = _mm_shuffle_epi32(r, 0x0E);
+    st0 = _mm_sha256rnds2_epu32(st0, st1, r);
+  }
+  st0 = _mm_add_epi32(st0, save0);
+  st1 = _mm_add_epi32(st1, save1);
+  tmp = _mm_shuffle_epi32(st0, 0x1B);           // FEBA
+  st1 = _mm_shuffle_epi32(st1, 0xB1);           // DCHG
+  st0 = _mm_blend_epi16(tmp, st1, 0xF0);        // DCBA
+  st1 = _mm_alignr_epi8(st1, tmp, 8);           // HGFE
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state), st0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), st1);
+}
+
+}  // namespace
+#endif
+
+namespace {
+#if defined(__x86_64__)
+bool g_sha_hw = cpu_has_sha();
+#else
+bool g_sha_hw = false;
+#endif
+}  // namespace
+
+bool sha256_use_hardware(bool on) {
+#if defined(__x86_64__)
+  g_sha_hw = on && cpu_has_sha();
+#else
+  (void)on;
+#endif
+  return g_sha_hw;
+}
+
 void Sha256::compress(const uint8_t block[64]) {
+#if defined(__x86_64__)
+  if (g_sha_hw) {
+    compress_sha_ni(h_.data(), block, kRound);
+    return;
+  }
+#endif
   uint32_t w[64];
   for (int t = 0; t < 16; ++t) w[t] = load32_be(block + 4 * t);
   for (int t = 16; t < 64; ++t) {

@@ -112,6 +112,11 @@ class Sha256 {
 
 std::array<uint8_t, 32> sha256(std::span<const uint8_t> data);
 
+// Whether SHA-256 uses the processor's SHA instructions (where it has them;
+// the default) or the portable rounds. Returns what is now in use. For
+// tests that compare the two.
+bool sha256_use_hardware(bool on);
+
 std::array<uint8_t, 32> hmac_sha256(std::span<const uint8_t> key, std::span<const uint8_t> data);
 
 // Fills `out` with PBKDF2-HMAC-SHA256 of the password and salt. False, with

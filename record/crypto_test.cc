@@ -294,6 +294,27 @@ TEST(Sha256, SplitsAndReuse) {
   EXPECT_EQ(hex(h.finish()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
+// The processor's SHA rounds (where it has them) and the portable rounds
+// give the same digests: published ones, and every length around the block
+// and padding boundaries.
+TEST(Sha256, HardwareAndPortableRoundsAgree) {
+  struct Restore {
+    ~Restore() { sha256_use_hardware(true); }
+  } restore;
+  const std::string a(1000000, 'a');
+  std::vector<uint8_t> msg(300);
+  for (size_t i = 0; i < msg.size(); ++i) msg[i] = uint8_t(i * 131 + 7);
+  std::vector<std::string> digests[2];
+  for (bool hw : {false, true}) {
+    if (sha256_use_hardware(hw) != hw) GTEST_SKIP() << "this processor has no SHA instructions";
+    EXPECT_EQ(hex(sha256(bytes_of("abc"))), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(hex(sha256(bytes_of(a))), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    for (size_t len = 0; len <= msg.size(); ++len)
+      digests[hw].push_back(hex(sha256(std::span<const uint8_t>(msg).first(len))));
+  }
+  EXPECT_EQ(digests[0], digests[1]);
+}
+
 // ---- HMAC-SHA256 (RFC 4231) ----------------------------------------------
 
 TEST(HmacSha256, Rfc4231Cases) {

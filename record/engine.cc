@@ -159,6 +159,7 @@ void File::close_files() {
   if (batch_) rollback_batch(false).ignore();
   frozen_ = false;
   keys_.close();
+  ahead_ = Ahead{};
   if (dat_fd_ >= 0) ::close(dat_fd_);  // drops every lock of this handle
   if (mem_fd_ >= 0) ::close(mem_fd_);
   dat_fd_ = mem_fd_ = -1;
@@ -432,7 +433,8 @@ Status File::seal_memo(uint32_t pos, std::string_view text, std::vector<uint8_t>
 Status File::read_slot(uint32_t pos, std::vector<uint8_t>& out, std::string* memo) {
   const uint32_t hw = ld32(hdr_.data() + 32);
   if (pos == 0 || pos > hw) return kRecordNotFound;
-  std::vector<uint8_t> slot(slot_size_);
+  std::vector<uint8_t>& slot = slot_buf_;
+  slot.resize(slot_size_);
   if (Status s = read_all(dat_fd_, slot.data(), slot_size_, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_);
       !s.ok())
     return s;
@@ -442,7 +444,8 @@ Status File::read_slot(uint32_t pos, std::vector<uint8_t>& out, std::string* mem
     return s;
   }
   if (memo && mem_fd_ >= 0) {
-    std::vector<uint8_t> ms(memo_slot_size_);
+    std::vector<uint8_t>& ms = slot_buf_;
+    ms.resize(memo_slot_size_);
     if (Status s = read_all(mem_fd_, ms.data(), ms.size(), off_t(kMemoHeaderSize) + off_t(pos - 1) * memo_slot_size_);
         !s.ok()) {
       // A memo never written reads as empty.
@@ -1165,12 +1168,89 @@ Status File::take_hold(uint32_t pos, double wait, bool& got) {
   return kOk;
 }
 
+// Whether the read-ahead holds the records that follow the sequence's
+// entry in direction `fwd`, as the file stands now.
+bool File::ahead_valid(bool fwd) const {
+  const Ahead& a = ahead_;
+  if (a.key != seq_.key || a.fwd != fwd || seq_.kind != Seq::At || a.next == 0 || !keys_ok_) return false;
+  if (seq_.at != a.items[a.next - 1].entry) return false;  // the sequence was set elsewhere since
+  return keys_.key_generation() == a.kgen && !keys_.dirty();
+}
+
+// NEXT/PREVIOUS from the read-ahead; false when it cannot serve.
+bool File::serve_ahead(bool fwd) {
+  if (ahead_.next >= ahead_.count || !ahead_valid(fwd)) return false;
+  AheadItem& it = ahead_.items[ahead_.next++];
+  if (ahead_.next == ahead_.count) ahead_.wasted = 0;  // the whole run was used
+  std::memcpy(rec.bytes().data(), it.rec.data(), it.rec.size());
+  rec.memo().swap(it.memo);
+  last_pos_ = it.rpos;
+  seq_.at.assign(it.entry);
+  seq_.pos = it.pos;
+  seq_.kgen = ahead_.kgen;
+  return true;
+}
+
+// With the structure lock held, after reading the record at `from`: reads
+// the records that follow it in the sequence's key into the read-ahead, more
+// the longer the walk goes on. Anything unusual (a damaged key page or
+// record, a key entry without its record) ends the run early; the NEXT that
+// reaches it then reads it alone and reports it.
+void File::fill_ahead(bool fwd, KeyFile::Pos from, const std::string& from_entry) {
+  Ahead& a = ahead_;
+  const size_t want = std::min<size_t>(size_t(4) << std::min(a.streak, 6u), 256);
+  if (a.items.size() < want + 1) a.items.resize(want + 1);
+  a.items[0].entry = from_entry;  // the record just read: ahead_valid() compares with it
+  a.count = 1;
+  a.next = 1;
+  a.at_end = false;
+  a.kgen = keys_.key_generation();
+  KeyFile::Pos p = from;
+  const std::string* prev = &a.items[0].entry;
+  const uint32_t damaged = damaged_pos_;
+  while (a.count <= want) {
+    const KeyFile::Pos q = fwd ? keys_.next(seq_.key, p) : keys_.prev(seq_.key, p);
+    if (!q.valid()) {
+      a.at_end = !keys_.damaged();
+      break;
+    }
+    const std::string_view e = keys_.entry(seq_.key, q);
+    if (keys_.damaged() || (fwd ? e <= *prev : e >= *prev)) break;
+    AheadItem& it = a.items[a.count];
+    it.rpos = entry_position(e);
+    if (!read_slot(it.rpos, it.rec, &it.memo).ok()) break;
+    it.entry.assign(e);
+    it.pos = q;
+    prev = &it.entry;
+    p = q;
+    ++a.count;
+  }
+  damaged_pos_ = damaged;  // a record left for later is reported when it is read
+}
+
 // NEXT/PREVIOUS (read) and SKIP steps (no read).
 Status File::move(bool fwd, bool read) {
   if (!is_open()) return kFileNotOpen;
   if (seq_.kind == Seq::None) return kRecordNotAvailable;
-  using clock = std::chrono::steady_clock;
   const bool holding = read && hold_armed_;
+  if (read && !holding && serve_ahead(fwd)) return kOk;
+  // A read that goes on from the last one in the same key and direction.
+  const bool walking = read && !holding && seq_.kind == Seq::At && ahead_.key == seq_.key && ahead_.fwd == fwd;
+  ahead_.streak = walking ? ahead_.streak + 1 : 0;
+  if (!walking) ahead_.wasted = ahead_.quiet = 0;
+  if (walking && ahead_.next < ahead_.count) {
+    // The file changed under a run before the walk used it (the walker
+    // writes as it goes, or a busy shop): read one at a time for a while,
+    // longer each time it happens again, so a walk that changes every record
+    // it reads costs no more reads than without a read-ahead.
+    ahead_.wasted = std::min(ahead_.wasted + 1, 12u);
+    ahead_.quiet = 1u << ahead_.wasted;
+    ahead_.streak = 0;
+  }
+  ahead_.key = seq_.key;
+  ahead_.fwd = fwd;
+  ahead_.count = ahead_.next = 0;
+  using clock = std::chrono::steady_clock;
   const double wait = hold_wait_ < 0 ? store_->lock_wait() : hold_wait_;
   const auto until = clock::now() + std::chrono::duration<double>(wait);
   for (;;) {
@@ -1194,16 +1274,16 @@ Status File::move(bool fwd, bool read) {
       }
     }
     if (read) {
-      std::vector<uint8_t> buf;
-      std::string memo;
-      if (Status s = read_header(); !s.ok()) return s;
-      Status s = read_slot(pos, buf, &memo);
+      if (Status s = read_all(dat_fd_, hdr_.data(), kUndoOffset + 4, 0); !s.ok()) return s;  // the counters
+      Status s = read_slot(pos, rec_buf_, &memo_buf_);
       if (s == kRecordNotFound) s = kKeysMustBeRebuilt;  // a key entry without its record
       if (!s.ok()) return s;
-      std::memcpy(rec.bytes().data(), buf.data(), buf.size());
-      rec.memo() = memo;
+      std::memcpy(rec.bytes().data(), rec_buf_.data(), rec_buf_.size());
+      rec.memo().swap(memo_buf_);
       last_pos_ = pos;
       hold_armed_ = false;
+      if (walking && ahead_.quiet > 0) --ahead_.quiet;
+      else if (walking && ahead_.streak > 0) fill_ahead(fwd, p, e);
     }
     seq_.kind = Seq::At;
     seq_.at = e;
@@ -1231,6 +1311,10 @@ Status File::skip(int n) {
 
 bool File::eof() {
   if (!is_open() || seq_.kind == Seq::None) return true;
+  if (ahead_valid(true)) {
+    if (ahead_.next < ahead_.count) return false;
+    if (ahead_.at_end) return true;
+  }
   Lock lock(*this, false);
   if (!prepare_read(lock).ok()) return true;
   // Damaged keys are not the end: the caller's NEXT reports them (46).
@@ -1239,6 +1323,10 @@ bool File::eof() {
 
 bool File::bof() {
   if (!is_open() || seq_.kind == Seq::None) return true;
+  if (ahead_valid(false)) {
+    if (ahead_.next < ahead_.count) return false;
+    if (ahead_.at_end) return true;
+  }
   Lock lock(*this, false);
   if (!prepare_read(lock).ok()) return true;
   return !backward(seq_).valid() && !keys_.damaged();

@@ -275,6 +275,9 @@ class File {
   KeyFile::Pos forward(Seq& s);
   KeyFile::Pos backward(Seq& s);
   Status move(bool forward_dir, bool read);
+  bool serve_ahead(bool forward_dir);
+  void fill_ahead(bool forward_dir, KeyFile::Pos from, const std::string& from_entry);
+  bool ahead_valid(bool forward_dir) const;
   bool free_list_sound(std::string& why);
   Status records_view(const KeyDef* k, const std::function<Status(const RecordSource&)>& fn);
   Status collect_order(int ki, std::vector<uint32_t>& positions);
@@ -312,6 +315,38 @@ class File {
   struct Batch;
   std::unique_ptr<Batch> batch_;    // the batch in progress, if any
   bool frozen_ = false;             // freeze() holds the structure lock
+
+  // Read-ahead of a key walk. A station reading on in one key (a report,
+  // a listing, a list page) reads the following records of the key under
+  // the same structure lock as the one it asked for, and its next NEXTs
+  // (PREVIOUSes) take them from here as long as the key file shows that no
+  // station has changed the file since: the key generation, bumped at the
+  // end of every change, is the same and no change is in progress. So a
+  // record served from here is the record as it stands; a change made by
+  // any station is seen at the next read that starts after it, as always.
+  struct AheadItem {
+    std::string entry;          // the key entry
+    KeyFile::Pos pos;           // where it stands in the key (for `kgen`)
+    uint32_t rpos = 0;          // the record's position
+    std::vector<uint8_t> rec;   // the record
+    std::string memo;
+  };
+  struct Ahead {
+    int key = -1;
+    bool fwd = true;
+    uint64_t kgen = 0;          // key generation the items belong to
+    size_t count = 0;           // items read
+    size_t next = 0;            // the next item to serve
+    bool at_end = false;        // nothing follows the last item in the key
+    unsigned streak = 0;        // consecutive reads on in this key and direction
+    unsigned wasted = 0;        // runs in a row that a change made useless
+    unsigned quiet = 0;         // reads to make without reading ahead
+    std::vector<AheadItem> items;
+  };
+  Ahead ahead_;
+  std::vector<uint8_t> slot_buf_;   // one slot as read from the file
+  std::vector<uint8_t> rec_buf_;    // a record read by NEXT/PREVIOUS
+  std::string memo_buf_;
 };
 
 }  // namespace brax

@@ -983,3 +983,163 @@ TEST(DamageSetup, MemoMissingOrWrongOwnerPassword) {
 
 }  // namespace
 }  // namespace brax
+
+namespace brax {
+namespace {
+
+// ---- Walks that read ahead ------------------------------------------------------
+
+// Two stations on one customer file: the walker and another one.
+struct Pair {
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File walker{store, CUS::DEF}, other{store, CUS::DEF};
+  Pair() {
+    store.sync_writes = false;
+    EXPECT_EQ(walker.create().code(), kOk);
+    EXPECT_TRUE(walker.share().ok());
+    EXPECT_TRUE(other.share().ok());
+  }
+};
+
+// "C007" for ('C', 7).
+std::string name_of(char prefix, int i) {
+  char name[8];
+  std::snprintf(name, sizeof name, "%c%03d", prefix, i);
+  return name;
+}
+
+// A station walking a key reads the following records in runs; whatever
+// another station (or the walker itself) changes meanwhile is seen by the
+// walk's next read, as a walk that reads one record at a time would see it.
+TEST(ReadAhead, AWalkSeesEveryChangeMadeWhileItReads) {
+  struct Case {
+    const char* name;
+    std::function<void(File& other, File& walker)> change;  // made after the walk read C049
+    std::vector<std::string> expect_after;                   // what the walk reads next (first 3), by name/city
+  };
+  auto find = [](File& f, const std::string& name) {
+    f.rec.set_text(CUS::CUSTOMER, name);
+    return f.get(CUS::BY_CUSTOMER).ok();
+  };
+  // Reads `name` at station `f` and writes it back with `field` set to `value`.
+  auto change = [&](File& f, const std::string& name, const FieldDef& field, const std::string& value) {
+    ASSERT_TRUE(find(f, name));
+    f.rec.set_text(field, value);
+    ASSERT_TRUE(f.put().ok());
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [](File&, File&) {}, {"C050/", "C051/", "C052/"}},
+      {"a record ahead changed", [&](File& o, File&) { change(o, "C051", CUS::CITY, "MOVED"); },
+       {"C050/", "C051/MOVED", "C052/"}},
+      {"a record ahead deleted",
+       [&](File& o, File&) {
+         ASSERT_TRUE(find(o, "C050"));
+         ASSERT_TRUE(o.remove().ok());
+       },
+       {"C051/", "C052/", "C053/"}},
+      {"a record added ahead", [&](File& o, File&) { add_customer(o, "C0505", "NEW"); },
+       {"C050/", "C0505/NEW", "C051/"}},
+      {"a record ahead moved behind the walk", [&](File& o, File&) { change(o, "C050", CUS::CUSTOMER, "A050"); },
+       {"C051/", "C052/", "C053/"}},
+      {"the walker changes the record it stands on",
+       [&](File&, File& w) {
+         w.rec.set_text(CUS::CITY, "HERE");
+         ASSERT_TRUE(w.put().ok());
+         ASSERT_TRUE(find(w, "C052"));  // and reads another one directly
+       },
+       {"C050/", "C051/", "C052/"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pair p;
+    File &walker = p.walker, &other = p.other;
+    for (int i = 0; i < 300; ++i) add_customer(other, name_of('C', i));
+    ASSERT_TRUE(walker.set(CUS::BY_CUSTOMER).ok());
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(walker.next().ok());
+    ASSERT_EQ(walker.rec.text(CUS::CUSTOMER), "C049");
+    c.change(other, walker);
+    std::vector<std::string> got;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(walker.next().ok()) << walker.store().error();
+      got.push_back(walker.rec.text(CUS::CUSTOMER) + "/" + walker.rec.text(CUS::CITY));
+    }
+    EXPECT_EQ(got, c.expect_after);
+  }
+}
+
+// A walk that changes each record it reads, while another station changes
+// the record after it: every read shows both changes made before it.
+TEST(ReadAhead, AWalkThatWritesAsItGoes) {
+  Pair p;
+  File &walker = p.walker, &other = p.other;
+  const int n = 600;
+  for (int i = 0; i < n; ++i) add_customer(other, name_of('W', i));
+  ASSERT_TRUE(walker.set(CUS::BY_CUSTOMER).ok());
+  for (int i = 0; i < n; ++i) {
+    ASSERT_TRUE(walker.next().ok());
+    ASSERT_EQ(walker.rec.text(CUS::CUSTOMER), name_of('W', i));
+    EXPECT_EQ(walker.rec.text(CUS::CITY), i == 0 ? "" : "NEXT") << name_of('W', i);
+    walker.rec.set_text(CUS::CITY, "SEEN");
+    ASSERT_TRUE(walker.put().ok());
+    if (i + 1 == n) break;
+    // Every third time the walker itself changes the next one.
+    File& f = i % 3 == 2 ? walker : other;
+    f.rec.set_text(CUS::CUSTOMER, name_of('W', i + 1));
+    ASSERT_TRUE(f.get(CUS::BY_CUSTOMER).ok());
+    f.rec.set_text(CUS::CITY, "NEXT");
+    ASSERT_TRUE(f.put().ok());
+  }
+  EXPECT_TRUE(walker.eof());
+}
+
+// A whole walk forward and back over a file larger than any run, with
+// eof()/bof() asked before each read as the reports do; and a held read in
+// the middle of a walk still takes its hold.
+TEST(ReadAhead, WalksBothWaysEndsAndHolds) {
+  Pair p;
+  File &f = p.walker, &other = p.other;
+  const int n = 1500;
+  for (int i = 0; i < n; ++i) add_customer(f, name_of('N', (i * 7919) % n));  // added out of order
+  ASSERT_TRUE(f.set(CUS::BY_CUSTOMER).ok());
+  int count = 0;
+  std::string last;
+  while (!f.eof()) {
+    ASSERT_TRUE(f.next().ok());
+    const std::string name = f.rec.text(CUS::CUSTOMER);
+    ASSERT_LT(last, name);
+    last = name;
+    ++count;
+  }
+  EXPECT_EQ(count, n);
+  EXPECT_EQ(f.next().code(), kRecordNotAvailable);
+  ASSERT_TRUE(f.set(CUS::BY_CUSTOMER).ok());
+  count = 0;
+  last = "~";
+  while (!f.bof()) {
+    ASSERT_TRUE(f.previous().ok());
+    const std::string name = f.rec.text(CUS::CUSTOMER);
+    ASSERT_GT(last, name);
+    last = name;
+    ++count;
+  }
+  EXPECT_EQ(count, n);
+
+  // Forward into the middle, then a held NEXT on a record another station holds.
+  ASSERT_TRUE(f.set(CUS::BY_CUSTOMER).ok());
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(f.next().ok());
+  other.rec.set_text(CUS::CUSTOMER, "N100");
+  other.hold();
+  ASSERT_TRUE(other.get(CUS::BY_CUSTOMER).ok());
+  f.hold(0.05);
+  EXPECT_EQ(f.next().code(), kRecordHeld);
+  other.release();
+  f.hold(0.05);
+  ASSERT_TRUE(f.next().ok());
+  EXPECT_EQ(f.rec.text(CUS::CUSTOMER), "N100");
+  other.hold(0);
+  EXPECT_EQ(other.get(f.pointer()).code(), kRecordHeld);  // the walker holds it now
+}
+
+}  // namespace
+}  // namespace brax
