@@ -558,7 +558,7 @@ Status File::sync_after_commit(Lock& lock) {
 
 // Group commit (record/format.h, the key file's header): returns once the
 // updates up to data generation `generation` are on disk, flushing them
-// itself only when no other station is flushing already.
+// itself only when fewer than two other stations are flushing already.
 Status File::sync_through(uint64_t generation) {
   uint32_t* flushes = keys_.flushes_word();
   if (!flushes) return sync();
@@ -568,7 +568,10 @@ Status File::sync_through(uint64_t generation) {
     // makes the sleep below return at once.
     const uint32_t seen = count.load(std::memory_order_acquire);
     if (keys_.synced() >= generation) break;
-    if (ofd_lock(dat_fd_, F_WRLCK, kLockSync, 1, false)) {
+    int64_t slot = -1;
+    for (int64_t i = 0; i < kSyncSlots && slot < 0; ++i)
+      if (ofd_lock(dat_fd_, F_WRLCK, kLockSync + i, 1, false)) slot = kLockSync + i;
+    if (slot >= 0) {
       Status s = kOk;
       if (keys_.synced() < generation) {
         stage(21);
@@ -579,7 +582,7 @@ Status File::sync_through(uint64_t generation) {
         if (s.ok() && mem_fd_ >= 0) s = sync_data(mem_fd_);
         if (s.ok()) keys_.note_synced(through);
       }
-      ofd_lock(dat_fd_, F_UNLCK, kLockSync, 1, false);
+      ofd_lock(dat_fd_, F_UNLCK, slot, 1, false);
       // Counted after the lock is free, so a station that failed to get it
       // and is about to sleep either sees the new count or is woken.
       count.fetch_add(1, std::memory_order_release);
@@ -587,7 +590,7 @@ Status File::sync_through(uint64_t generation) {
       if (!s.ok()) return s;
       break;
     }
-    // Another station is flushing: sleep until it is done. The limit
+    // Two other stations are flushing: sleep until one is done. The limit
     // covers a station killed while flushing, which wakes nobody.
     struct timespec limit {0, 5'000'000};
     ::syscall(SYS_futex, flushes, FUTEX_WAIT, seen, &limit, nullptr, 0);

@@ -30,9 +30,10 @@
 //       unlocked --ADD/PUT/DELETE (lock_write)--> exclusive --commit--> unlocked
 //       shared --finds an update left unfinished (recover)--> exclusive
 //
-//   kLockSync        write lock while one station forces the updates of
-//                    all stations to disk (group commit, see the key
-//                    file's header); taken without waiting
+//   kLockSync + 0/1  write lock while a station forces the updates of
+//                    all stations to disk (group commit, at most two at a
+//                    time, see the key file's header); taken without
+//                    waiting
 //   kLockHold + p    write lock: record p is held by this station (HOLD)
 #pragma once
 
@@ -156,17 +157,19 @@ inline constexpr uint32_t kMemoHeaderSize = 512;
 // point the writer stores its generation G in "committed" (structure lock
 // held). To make the update durable it then, outside the structure lock:
 //   1. returns at once when "synced" >= G;
-//   2. else, when it gets the sync lock (kLockSync) without waiting, reads
-//      "committed" as C, forces the data (and memo) file to disk, raises
-//      "synced" to C, lets the lock go, counts the flush in "flushes" and
-//      wakes the stations sleeping on it;
+//   2. else, when it gets one of the two sync locks (kLockSync + 0 or 1)
+//      without waiting, reads "committed" as C, forces the data (and memo)
+//      file to disk, raises "synced" to C, lets the lock go, counts the
+//      flush in "flushes" and wakes the stations sleeping on it;
 //   3. else sleeps on "flushes" until that count changes (at most 5 ms, so
 //      a station killed while flushing delays nobody for long) and goes
 //      back to 1.
 // So one flush covers every update committed before it began, a station
-// whose update is covered returns as soon as that flush ends, and only one
-// flush runs at a time: the stations do not queue their flushes on the
-// data file's header page, which every update rewrites. A value that is
+// whose update is covered returns as soon as that flush ends, and at most
+// two flushes run at a time: the second waits in the kernel behind the
+// first, so it starts without a station having to be woken first, and the
+// stations do not queue more flushes than that on the data file's header
+// page, which every update rewrites. A value that is
 // too low (0 after a rebuild; a station of an older version that does not
 // store "committed") costs a flush more, never durability: "synced" is only
 // raised to a generation whose data was flushed. A key table that reaches
@@ -207,7 +210,8 @@ inline void st64(uint8_t* p, uint64_t v) { st32(p, uint32_t(v)), st32(p + 4, uin
 // ---- Locks ---------------------------------------------------------------
 inline constexpr int64_t kLockOpen = int64_t(1) << 40;
 inline constexpr int64_t kLockStructure = kLockOpen + 1;
-inline constexpr int64_t kLockSync = kLockOpen + 2;
+inline constexpr int64_t kLockSync = kLockOpen + 2;  // and + 1
+inline constexpr int64_t kSyncSlots = 2;
 inline constexpr int64_t kLockHold = kLockOpen + 16;  // + record position
 
 }  // namespace brax::fmt

@@ -548,8 +548,9 @@ TEST(GroupCommit, AStationKilledWhileFlushingForAllHoldsNobodyUp) {
 
 // A flush the disk did not confirm covers nobody. Station A flushes for
 // all and fails; station B committed while A was about to flush, so A's
-// flush was to cover B's add too. B must flush again rather than take
-// its add for on the disk.
+// flush was to cover B's add too, and B waited for it (a third station
+// holds the other flush lock). B must flush again rather than take its add
+// for on the disk.
 namespace failed_flush {
 File* g_b = nullptr;
 std::atomic<bool> g_b_committed{false};
@@ -583,12 +584,18 @@ TEST(GroupCommit, AFlushThatFailedCoversNobody) {
   ASSERT_TRUE(b.share().ok());
   ff::g_b = &b;
   ff::g_b_committed = false, ff::g_syncs = 0, ff::g_b_result = kOk;
+  const int third = ::open(dir.file("CUSTOMER.DAT").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(third, 0);
+  struct flock busy {};
+  busy.l_type = F_WRLCK, busy.l_whence = SEEK_SET, busy.l_start = fmt::kLockSync + 1, busy.l_len = 1;
+  ASSERT_EQ(::fcntl(third, F_OFD_SETLK, &busy), 0);
   g_sync_fault = ff::fail_first_sync;
   g_update_stage_hook = ff::hook;
   a.rec.set_text(CUS::CUSTOMER, "ADAMS");
   const Status sa = a.add();
   ASSERT_TRUE(ff::g_b_thread.joinable()) << "A did not flush for all";
   ff::g_b_thread.join();
+  ::close(third);
   g_update_stage_hook = nullptr;
   g_sync_fault = nullptr;
   EXPECT_EQ(sa.code(), kNotConfirmed);
