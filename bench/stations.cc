@@ -275,8 +275,8 @@ bool run(const std::string& base, const std::string& seed_dir, int n, double sec
     std::printf("  %-7s %9zu %9.0f %9.2f %9.2f %9.2f\n", k < kKinds ? kKindNames[k] : "all", l.size(),
                 double(l.size()) / seconds, percentile(l, 0.5), percentile(l, 0.99), l.empty() ? 0.0 : l.back() / 1000.0);
   }
-  const double p99 = percentile(all, 0.99);
-  if (p99 >= 10.0) met = false;
+  for (int k = 0; k < kKinds; ++k)
+    if (percentile(lat[k], 0.99) >= 10.0) met = false;  // every kind of operation
   // The file is whole afterwards.
   Store store(dir);
   File pay(store, PAY::DEF);
