@@ -10,9 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "bench/count_lines.h"
 #include "morkavet/program.h"
 #include "screen/virtual_terminal.h"
 
@@ -20,13 +20,6 @@ namespace brax {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long lines_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  long n = 0;
-  for (char c; in.get(c);) n += c == '\n';
-  return n;
-}
 
 int run(const std::string& dir, const std::string& listing, const std::string& value, int times) {
   VirtualTerminal vt;

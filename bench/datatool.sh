@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the data tool against the sqlite3 shell doing the same work on the
 # same CSV: import 200,000 payments (9 keys) and 100,000 claims (22 keys),
-# export each in a key's order, and rebuild all keys. Each step runs RUNS
+# export each in a key's order, rebuild all keys, check each file (sqlite3:
+# its integrity check) and back up both files. Each step runs RUNS
 # times as pairs (ours, then sqlite3 right after), so both meet the same
 # load on a shared machine; it prints median wall and CPU times, the median
 # of the paired ratios, peak memory and file sizes.
@@ -99,6 +100,7 @@ pair() {
 results=()
 ratios=()
 sizes=()
+rm -rf both
 for kind in pay claim; do
   if [ $kind = pay ]; then
     file=PAYMENTS.DAT; csv=payments.csv; table=payments; key=BY_DATE; order="DATE"
@@ -129,8 +131,22 @@ for kind in pay claim; do
   ours_cmd=("$tool" -C ours rebuild "$file")
   sq_cmd=(sqlite3 "sq_$kind.db" "$pragmas" "REINDEX;")
   pair "rebuild $kind"
+  # Every record against every key, and the structure.
+  ours_cmd=("$tool" -C ours check "$file")
+  sq_cmd=(sqlite3 "sq_$kind.db" "$pragmas" "PRAGMA integrity_check;")
+  pair "check $kind"
+  mkdir -p both && cp ours/"$base".* both/
   sizes+=("$kind ours $(stat -c %s ours/$base.DAT ours/$base.KEY | paste -sd+ | bc) sqlite $(stat -c %s sq_$kind.db | paste -sd+ | bc)")
 done
+
+# A backup of both files (data and keys, copied under a reader's lock and
+# checked), beside the sqlite3 shell's online backup of both databases.
+prep_ours() { rm -rf backup; }
+prep_sq() { rm -f sq_backup_pay.db sq_backup_claim.db; }
+ours_cmd=("$tool" -C both backup backup)
+sq_cmd=(sh -c 'sqlite3 sq_pay.db ".backup sq_backup_pay.db" && sqlite3 sq_claim.db ".backup sq_backup_claim.db"')
+pair "backup both"
+rm -rf both backup sq_backup_pay.db sq_backup_claim.db
 
 if [ -n "${BIG:-}" ]; then
   [ -s payments2m.csv ] || python3 "$gen" payments 2000000 >payments2m.csv

@@ -6,15 +6,17 @@
 //                                (MM/DD/YY) where it asks for them
 //
 // The report runs as a clerk runs it, the dialogs answered with TEXT, and
-// prints the milliseconds, the lines printed and the peak resident memory.
+// prints the milliseconds, the lines printed, the peak resident memory and
+// the resident memory at the end, the process's own and that of mapped
+// files.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 
+#include "bench/count_lines.h"
 #include "record/catalogue.h"
 #include "record/engine.h"
 #include "record/field.h"
@@ -25,13 +27,6 @@ namespace brax {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long lines_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  long n = 0;
-  for (char c; in.get(c);) n += c == '\n';
-  return n;
-}
 
 int run(const std::string& dir, const std::string& name, const std::string& from, const std::string& to) {
   struct Report {
@@ -81,7 +76,19 @@ int run(const std::string& dir, const std::string& name, const std::string& from
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("%s %.1f ms %ld lines %ld KB peak\n", name.c_str(), ms, lines_of(dir + "/TEXT"), ru.ru_maxrss);
+  // What the resident memory is at the end: the process's own (heap,
+  // stack) and the pages of mapped files (the key files) it touched.
+  long anon = -1, file = -1;
+  if (std::FILE* st = std::fopen("/proc/self/status", "r")) {
+    char l[256];
+    while (std::fgets(l, sizeof l, st)) {
+      std::sscanf(l, "RssAnon: %ld", &anon);
+      std::sscanf(l, "RssFile: %ld", &file);
+    }
+    std::fclose(st);
+  }
+  std::printf("%s %.1f ms %ld lines %ld KB peak %ld KB anon %ld KB file\n", name.c_str(), ms,
+              lines_of(dir + "/TEXT"), ru.ru_maxrss, anon, file);
   return 0;
 }
 

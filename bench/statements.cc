@@ -12,9 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "bench/count_lines.h"
 #include "record/catalogue.h"
 #include "record/engine.h"
 #include "reports/program.h"
@@ -26,13 +26,6 @@ namespace brax {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long lines_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  long n = 0;
-  for (char c; in.get(c);) n += c == '\n';
-  return n;
-}
 
 int run(const std::string& dir, const std::string& mode, const std::string& name, int times) {
   {

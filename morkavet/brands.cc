@@ -53,7 +53,10 @@ void SHOW_BRANDS1(Morkavet& p) {
               .keys = {{key::Ctrl('C'), [&](BrowseRun& run) {
                           // A copy of the brand on the bar, added as a new
                           // record under a name of its own.
-                          if (!run.read_row()) return;
+                          if (!run.read_row()) {  // as Enter on a row gone meanwhile
+                            run.row_gone();
+                            return;
+                          }
                           p.g.RequestCode = 1;
                           ADD_BRAND(p);
                           if (p.g.RequestCode == 0) run.refill_at_buffer();

@@ -94,5 +94,30 @@ TEST(ShowBrands, CtrlCCopiesABrandUnderANewName) {
             (std::vector<std::string>{"GE/R-1/TV/ 45.00/999.99", "RCA/R-1/TV/ 45.00/999.99"}));
 }
 
+// Ctrl+C on a brand another station deleted meanwhile says so, as Enter
+// does, and copies nothing.
+TEST(ShowBrands, CtrlCOnABrandDeletedMeanwhileSaysSo) {
+  Shop s;
+  for (const char* name : {"GE", "RCA"}) s.add(s.p.BRA, [&](Record& r) { r.set_text(BRA::BRAND, name); });
+  Store other_store = testing::test_store(s.dir.path());
+  File other(other_store, BRA::DEF);
+  ASSERT_EQ(other.share().code(), kOk);
+  s.vt.check([&] {
+        ASSERT_EQ(other.get(1).code(), kOk);  // GE, under the bar
+        ASSERT_EQ(other.remove().code(), kOk);
+      })
+      .keys("CtrlC")
+      .check([&] { EXPECT_TRUE(s.shows("This line was deleted at another station")) << s.screen(); })
+      .keys("Enter")
+      .check([&] {
+        EXPECT_FALSE(s.shows("Manuf:")) << s.screen();
+        EXPECT_FALSE(s.shows("GE ")) << s.screen();
+      })
+      .keys("CtrlEsc");
+  SHOW_BRANDS1(s.p);
+  EXPECT_EQ(s.stored(BRA::DEF, BRA::BY_BRAND, {&BRA::BRAND}), (std::vector<std::string>{"RCA"}));
+  EXPECT_EQ(s.vt.pending(), 0u);
+}
+
 }  // namespace
 }  // namespace brax

@@ -10,6 +10,7 @@
 #include "morkavet/look.h"
 #include "morkavet/print.h"
 #include "morkavet/program.h"
+#include "record/lookup.h"
 #include "screen/browse.h"
 #include "screen/dialogs.h"
 #include "screen/frames.h"
@@ -269,8 +270,9 @@ struct ClaimListing {
   std::string chosen;          // its value
   int64_t total = 0;           // of NAR:TOTAL, in cents
   std::string slot;            // the customer's address or city
+  KeyedLookup customers;       // each customer read once per listing
 
-  ClaimListing(Morkavet& pr, const FieldDef* f) : p(pr), field(f) {
+  ClaimListing(Morkavet& pr, const FieldDef* f) : p(pr), field(f), customers(pr.CUS, CUS::BY_CUSTOMER) {
     if (field) chosen = p.NAR.rec.text(*field);
   }
 
@@ -279,11 +281,7 @@ struct ClaimListing {
     return [this](Record& r) { r.set_text(*field, chosen); };
   }
   // Reads the customer of the claim in the buffer (cleared when none).
-  void read_customer() {
-    p.CUS.rec.clear();
-    p.CUS.rec.set_text(CUS::CUSTOMER, p.NAR.rec.text(NAR::NAME));
-    if (!p.CUS.get(CUS::BY_CUSTOMER).ok()) p.CUS.rec.clear();
-  }
+  void read_customer() { customers.find(p.NAR.rec.raw(NAR::NAME)); }
   std::function<void()> address() {
     return [this] {
       read_customer();

@@ -367,6 +367,40 @@ TEST(SHOW_BRAND, OneRowPerClaimAndTheNoticeWhenEmpty) {
   }
 }
 
+// F1 on the claim pick lists shows the lists' topic, which tells how
+// these lists choose; on the warning before the whole-file listing (a
+// screen without a topic of its own) MORKAVET's help, which names it.
+TEST(ClaimListings, F1ShowsTheHelpOfThePickListsAndTheWarning) {
+  struct Case {
+    const char* name;
+    void (*procedure)(Morkavet&);
+    const char* title;
+    const char* text;  // at the end of the topic
+  };
+  const Case cases[] = {
+      {"SHOW_BRAND", SHOW_BRAND, "Lists", "Ins and Del change nothing in these lists."},
+      {"SHOW_MODEL", SHOW_MODEL, "Lists", "Ins and Del change nothing in these lists."},
+      {"SHOW_SERIAL", SHOW_SERIAL, "Lists", "Ins and Del change nothing in these lists."},
+      {"SHO_REP_NAME", SHO_REP_NAME, "Lists", "Ins and Del change nothing in these lists."},
+      {"SHO_RPT_DEAL", SHO_RPT_DEAL, "Lists", "Ins and Del change nothing in these lists."},
+      {"SETUP_REPT", SETUP_REPT, "MORKAVET: the shop's master data", "\"Prints ALL By Claim_no\" lists every claim"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shop s;
+    s.add_claim({.name = "A", .brand = "RCA"});
+    s.p.ui.help(std::string(BRAXEN_SOURCE_DIR_PATH) + "/data/CLAIM.HLP", "MORKAVET");  // as the program names it
+    s.p.g.RequestCode = 4;
+    s.vt.keys("F1")
+        .check([&] { EXPECT_TRUE(s.shows(c.title)) << s.screen(); })
+        .keys("End")
+        .check([&] { EXPECT_TRUE(s.shows(c.text)) << s.screen(); })
+        .keys("Esc Esc");
+    c.procedure(s.p);
+    EXPECT_EQ(s.vt.pending(), 0u);
+  }
+}
+
 // Every claim by claim number: each footer shows the sum of its own page;
 // the last page's footer, printed when the run closes, the sum of the last.
 TEST(RPT_CLAIM_NO, PageTotalsStartAgainOnEveryPage) {

@@ -188,21 +188,32 @@ TEST(ZipCodes, ShortZipCodesAndCitiesOfOneName) {
     EXPECT_TRUE(s.shows("SPRINGFIELD          MA 01103"));
   }).keys("Esc");
   SHOW_CITY(s.p);
-  // The locator takes the typed digits as a zip code: the first one not
-  // less than it.
+  // The locator takes the typed digits as the start of a zip code, as a
+  // clerk types it: "627" is 62701, not the first code above 00627.
   s.city(61820, "CHAMPAIGN", "IL");
   s.vt.check([&] { EXPECT_NE(s.screen().find("01103 ║ SPRINGFIELD          ║ MA"), std::string::npos) << s.screen(); })
-      .type("6182")
-      .later()
-      .check([&] {
-        const auto at = s.find("61820");
-        ASSERT_TRUE(at.has_value());
-        EXPECT_EQ(s.vt.attr(at->first, at->second), reverse(attr(White, Blue))) << s.screen();
-      })
-      .keys("Enter");
+      .keys("Esc");
+  SHOW_ZIP(s.p);
+  struct Typed {
+    const char* digits;
+    const char* found;  // the zip code under the bar
+  };
+  for (const Typed& t : std::vector<Typed>{{"6182", "61820"}, {"627", "62701"}, {"62", "62701"},
+                                           {"011", "01103"}, {"0", "01103"}, {"7", "62701"}}) {
+    SCOPED_TRACE(t.digits);
+    s.vt.type(t.digits).later().check([&] {
+      const auto at = s.find(t.found);
+      ASSERT_TRUE(at.has_value()) << s.screen();
+      EXPECT_EQ(s.vt.attr(at->first, at->second), reverse(attr(White, Blue))) << s.screen();
+    });
+    s.vt.keys("Esc");
+    SHOW_ZIP(s.p);
+  }
+  s.vt.type("6182").later().keys("Enter");
   s.p.g.RequestCode = 4;
   SHOW_ZIP(s.p);
   EXPECT_EQ(s.p.CIT.rec.text(CIT::CITY), "CHAMPAIGN");
+  EXPECT_EQ(s.vt.pending(), 0u);
 }
 
 // Two entries of one name cannot be stored; an entry without numbers

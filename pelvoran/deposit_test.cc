@@ -119,8 +119,9 @@ TEST(CurrentDeposit, ListsUndepositedPaymentsAndKeepsTheirTotals) {
 }
 
 // A payment the store cannot read: the totals and the list each say they
-// stop short of it (the totals would otherwise show a deposit smaller than
-// it is, with no word), and closing the deposit says how far it got.
+// leave it out and show the payments beyond it (the totals would otherwise
+// show a deposit different from the list, with no word), and closing the
+// deposit, which stops there, says how far it got.
 TEST(CurrentDeposit, AnUnreadablePaymentIsNamedByTheTotalsTheListAndTheCloseOut) {
   Shop s;
   for (const char* d : {"P1", "P2", "P3", "P4", "P5"}) s.add({.description = d, .cash = 100});
@@ -134,8 +135,8 @@ TEST(CurrentDeposit, AnUnreadablePaymentIsNamedByTheTotalsTheListAndTheCloseOut)
       .check(notice)
       .keys("Enter")
       .check([&] {
-        EXPECT_EQ(descriptions(s), (Rows{"P1", "P2"}));
-        EXPECT_EQ(totals(s), "     0.00      2.00      0.00|     2.00");
+        EXPECT_EQ(descriptions(s), (Rows{"P1", "P2", "P4", "P5"}));
+        EXPECT_EQ(totals(s), "     0.00      4.00      0.00|     4.00");
       })
       .keys("Esc");
   BY_DEPOSITED(s.p);
@@ -144,8 +145,8 @@ TEST(CurrentDeposit, AnUnreadablePaymentIsNamedByTheTotalsTheListAndTheCloseOut)
     EXPECT_NE(n.find("Error: INVALID DATA FILE Reading PAYMENTS.DAT record 3"), std::string::npos) << n;
     EXPECT_NE(n.find("braxdata rebuild PAYMENTS.DAT"), std::string::npos) << n;
   }
-  EXPECT_NE(notices[0].find("The totals count only the payments read before it."), std::string::npos);
-  EXPECT_NE(notices[1].find("The list shows only the records read before it."), std::string::npos);
+  EXPECT_NE(notices[0].find("The totals leave this payment out and count the others."), std::string::npos);
+  EXPECT_NE(notices[1].find("The list leaves this record out and shows the others."), std::string::npos);
 
   std::string close_notice;
   s.vt.keys("Y Enter").check([&] { close_notice = s.vt.screen(); }).keys("Enter");

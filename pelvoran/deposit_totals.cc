@@ -13,9 +13,12 @@ Status DepositTotals::count(const BrowseTable& t) {
   f.rec.clear(Fill::Lowest);
   if (t.limit) t.limit(f.rec);
   (t.limit ? f.set_from(t.key) : f.set(t.key)).ignore();
+  // A payment the store cannot read is left out, as the list leaves it out.
   Status s;
-  while ((s = f.next()).ok() && in_limit(t, f.rec)) add(f.rec, 1);
-  const Status failed = list_ended(s) ? Status(kOk) : s;
+  Status damage;
+  while ((s = read_past_damage(f, true, damage)).ok() && in_limit(t, f.rec)) add(f.rec, 1);
+  left_out_ = list_ended(s) && !damage.ok();
+  const Status failed = !list_ended(s) ? s : damage;
   if (saved_pointer != 0) f.get(saved_pointer).ignore();
   f.rec = saved;
   sum = check + cash + credit;
@@ -24,7 +27,9 @@ Status DepositTotals::count(const BrowseTable& t) {
 
 void DepositTotals::recount(BrowseRun& run, const BrowseTable& t) {
   if (const Status s = count(t); !s.ok())
-    read_failure_notice(run.ui(), t.file, s, "The totals count only the payments read before it.");
+    read_failure_notice(run.ui(), t.file, s,
+                        left_out_ ? "The totals leave this payment out and count the others."
+                                              : "The totals count only the payments read before it.");
 }
 
 void DepositTotals::add(const Record& r, int sign) {

@@ -22,11 +22,13 @@ struct DepositTotals {
   int64_t sum = 0;     // of the three
 
   // Counts the payments the browse lists (its key and limit), leaving the
-  // file's buffer and last record read as they were. A record or key the
-  // store cannot read stops the count: its error is returned (0 when the
-  // count reached the list's end).
+  // file's buffer and last record read as they were. A payment the store
+  // cannot read is left out, as the list leaves it out, and its error is
+  // returned; a key file it cannot read stops the count, its error
+  // returned too (0 when every payment was counted).
   Status count(const BrowseTable& t);
-  // count(), and a notice when a read failure stopped it short.
+  // count(), and a notice when a read failure left a payment out or
+  // stopped it short.
   void recount(BrowseRun& run, const BrowseTable& t);
   // Adds (sign 1) or takes away (sign -1) a payment's amounts.
   void add(const Record& r, int sign);
@@ -40,6 +42,7 @@ struct DepositTotals {
   int64_t before_check_ = 0;  // the amounts of the payment in the form
   int64_t before_cash_ = 0;
   int64_t before_credit_ = 0;
+  bool left_out_ = false;  // the last count passed over a damaged payment
 };
 
 }  // namespace brax

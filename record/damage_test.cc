@@ -162,6 +162,34 @@ TEST_F(DamagedKeys, BrokenWalksEndAsDamagedKeys) {
   }
 }
 
+// A separator moved below the entries of the child before it: every walk
+// along the leaves still reads all records, but a search no longer finds
+// that child's entries, and the checker says so.
+TEST_F(DamagedKeys, ASeparatorOutOfPlaceIsFoundByTheChecker) {
+  damage([](std::string& k) {
+    bool any = false;
+    for (size_t pg = 1; (pg + 1) * kPageSize <= k.size(); ++pg) {
+      uint8_t* p = u8(k, pg * kPageSize);
+      if (p[0] != kBranch || ld16(p + 2) == 0) continue;
+      std::memset(p + kNodeHeader, 0, 4);
+      any = true;
+    }
+    ASSERT_TRUE(any) << "no branch page: too few records for the case";
+  });
+  ASSERT_TRUE(pay.set(PAY::BY_CUSTOMER).ok());
+  EXPECT_EQ(walk(pay, true), std::make_pair(300, 0));
+  std::vector<std::string> problems;
+  EXPECT_EQ(pay.check(problems).code(), kKeysMustBeRebuilt);
+  std::string all;
+  for (const std::string& p : problems) all += p + "\n";
+  EXPECT_NE(all.find(": an entry cannot be found by search"), std::string::npos) << all;
+  pay.close();
+  ASSERT_TRUE(pay.open().ok());
+  ASSERT_EQ(pay.build().code(), kOk);
+  problems.clear();
+  EXPECT_EQ(pay.check(problems).code(), kOk) << (problems.empty() ? "" : problems[0]);
+}
+
 // A SETUP.DAT header asking for an endless key derivation is refused at
 // once, before any derivation.
 TEST(DamagedSetup, HugeDerivationCountIsRefusedAtOnce) {
@@ -384,6 +412,72 @@ TEST(DamagedRecords, CheckVerifiesEveryFieldsEncoding) {
   EXPECT_EQ(pay.check(problems).code(), kKeysMustBeRebuilt);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0], "record 3: PAY:CASH is not a packed decimal (a nibble is not a digit or sign)");
+}
+
+// Records changed behind the keys' back: check names each record and key
+// that disagree, and each entry no record gives.
+TEST(DamagedRecords, CheckNamesWhereRecordsAndKeysDisagree) {
+  struct Case {
+    const char* what;
+    std::function<void(std::string& dat, uint32_t slot)> damage;  // of the data file's bytes
+    std::vector<std::string> found;                                // among the problems
+  };
+  const uint32_t slot = kSlotOverhead + NAR::DEF.record_length;
+  auto field_at = [](uint32_t slot_size, uint32_t pos, const FieldDef& f) {
+    return kDataHeaderSize + size_t(pos - 1) * slot_size + kSlotOverhead + f.offset;
+  };
+  const Case cases[] = {
+      {"a name changed",
+       [&](std::string& dat, uint32_t s) { dat.replace(field_at(s, 40, NAR::NAME), 5, "ZZZZZ"); },
+       {"NAR:BY_NAME: record 40 is missing from the key", "NAR:BY_NAME: an entry for record 40 does not match the record",
+        "NAR:BY_SCALL: record 40 is missing from the key"}},
+      {"a claim number made the same as the next record's",
+       [&](std::string& dat, uint32_t s) {
+         dat.replace(field_at(s, 5, NAR::CLAIM_NO), NAR::CLAIM_NO.width, dat.substr(field_at(s, 6, NAR::CLAIM_NO), NAR::CLAIM_NO.width));
+       },
+       {"NAR:BY_CLAIM_NO: records 5 and 6 have the same value in a unique key",
+        "NAR:BY_CLAIM_NO: record 5 is missing from the key",
+        "NAR:BY_CLAIM_NO: an entry for record 5 does not match the record"}},
+      {"a record's slot marked free",
+       [&](std::string& dat, uint32_t s) { dat[kDataHeaderSize + size_t(40) * s] = char(kSlotFree); },
+       {"the header counts 120 records, the file holds 119",
+        "NAR:BY_CLAIM_NO: an entry points to position 41, which holds no record",
+        "NAR:BY_CLAIM_NO: 120 entries for 119 records"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    Store store = test_store(dir.path());
+    File nar(store, NAR::DEF);
+    create_and_share(nar);
+    for (int i = 0; i < 120; ++i) {
+      nar.rec.clear();
+      char v[32];
+      std::snprintf(v, sizeof v, "%06d", 500000 + i * 7);
+      nar.rec.set_text(NAR::CLAIM_NO, v);
+      std::snprintf(v, sizeof v, "OWNER %03d", i % 37);
+      nar.rec.set_text(NAR::NAME, v);
+      ASSERT_TRUE(nar.add().ok()) << i;
+    }
+    nar.close();
+    std::string dat = read_file(dir.file("CLAIM.DAT"));
+    c.damage(dat, slot);
+    write_file(dir.file("CLAIM.DAT"), dat);
+    ASSERT_TRUE(nar.share().ok());
+    std::vector<std::string> problems;
+    EXPECT_EQ(nar.check(problems).code(), kKeysMustBeRebuilt);
+    std::string all;
+    for (const std::string& p : problems) all += p + "\n";
+    for (const std::string& want : c.found)
+      EXPECT_NE(std::find(problems.begin(), problems.end(), want), problems.end()) << want << " not in\n" << all;
+    // Every finding names the damaged record (or the counts it upsets).
+    for (const std::string& p : problems)
+      EXPECT_TRUE(p.find("record 40") != std::string::npos || p.find("records 5 and 6") != std::string::npos ||
+                  p.find("record 5 ") != std::string::npos || p.find("position 41") != std::string::npos ||
+                  p.find("entries for") != std::string::npos || p.find("header counts") != std::string::npos ||
+                  p.find("free list") != std::string::npos)
+          << p;
+  }
 }
 
 // ---- A directory where a file belongs --------------------------------------------

@@ -1606,13 +1606,35 @@ Status File::scan(const std::function<bool(uint32_t, std::span<const uint8_t>, c
 }
 
 std::span<const uint8_t> File::RecordSource::get(uint32_t pos, uint8_t* scratch) const {
-  if (pos == 0 || pos > high_) return {};
+  std::span<const uint8_t> rec;
+  return read(pos, scratch, rec).ok() ? rec : std::span<const uint8_t>();
+}
+
+Status File::RecordSource::read(uint32_t pos, uint8_t* scratch, std::span<const uint8_t>& rec) const {
+  rec = {};
+  if (pos == 0 || pos > high_) return kRecordNotFound;
   const File& f = *file_;
   const uint8_t* slot = base_ + size_t(pos - 1) * f.slot_size_;
-  if (slot[0] != kSlotLive) return {};
-  if (!f.enciphered_) return {slot + f.body_offset(), f.def_->record_length};
-  if (!f.open_slot(pos, slot, scratch).ok()) return {};
-  return {scratch, f.def_->record_length};
+  if (slot[0] == kSlotLive && !f.enciphered_) {
+    rec = {slot + f.body_offset(), f.def_->record_length};
+    return kOk;
+  }
+  if (Status s = f.open_slot(pos, slot, scratch); !s.ok()) return s;
+  rec = {scratch, f.def_->record_length};
+  return kOk;
+}
+
+Status File::RecordSource::read_memo(uint32_t pos, std::string& out) const {
+  out.clear();
+  const File& f = *file_;
+  if (f.mem_fd_ < 0 || pos == 0 || pos > high_) return kOk;
+  std::vector<uint8_t> ms(f.memo_slot_size_);
+  Status s = read_all(f.mem_fd_, ms.data(), ms.size(), off_t(kMemoHeaderSize) + off_t(pos - 1) * f.memo_slot_size_);
+  if (s == kInvalidDataFile) return kOk;  // a memo never written: empty
+  if (!s.ok()) return s;
+  s = f.open_memo(pos, ms.data(), out);
+  wipe(ms);
+  return s;
 }
 
 void File::RecordSource::prefetch(uint32_t pos) const {
@@ -1806,6 +1828,11 @@ Status File::copy_to(const std::string& dest_dir, bool& keys_copied) {
   return finish(kOk);
 }
 
+// Checks the records against every key in one pass over the data and one
+// walk of each tree: the entries the records give are sorted (in the
+// store's sort budget, spilling to disk beyond it) and merged with the
+// tree's entries in order, so an entry that is missing or that no record
+// gives shows where the two differ.
 Status File::check(std::vector<std::string>& problems) {
   if (!is_open()) return finish(kFileNotOpen);
   if (!keys_ok_) {
@@ -1815,60 +1842,117 @@ Status File::check(std::vector<std::string>& problems) {
   Lock lock(*this, false);
   if (Status s = read_header(); !s.ok()) return finish(s);
   keys_.verify(problems);
-  // Every record's entries must be in its keys, and nothing else.
-  std::vector<uint32_t> counted(def_->keys.size(), 0);
+  const size_t nkeys = def_->keys.size();
+  const std::string dir = store_->dir().empty() ? std::string(".") : store_->dir();
+  // Sort runs go beside the data, or where temporary files go when this
+  // user may only read the data's directory.
+  const char* tmp = std::getenv("TMPDIR");
+  EntrySorter sorter(::access(dir.c_str(), W_OK) == 0 ? dir : std::string(tmp && *tmp ? tmp : "/tmp"), entry_sizes_,
+                     store_->sort_budget);
+  const EncodingCheck sound(def_->fields);
   uint32_t live = 0;
   const uint32_t hw = ld32(hdr_.data() + 32);
-  std::vector<uint8_t> buf;
-  std::vector<std::optional<std::string>> es;
-  std::string memo;
-  for (uint32_t p = 1; p <= hw; ++p) {
-    Status s = read_slot(p, buf, nullptr);
-    if (s == kRecordNotFound) continue;
-    if (!s.ok()) {
-      problems.push_back("record " + std::to_string(p) + ": unreadable slot");
-      continue;
+  std::vector<uint8_t> state(size_t(hw) + 1, 0);  // per position: 1 a record, 2 unreadable
+  const uint32_t per_chunk = std::max<uint32_t>(1, (1u << 20) / slot_size_);
+  std::vector<uint8_t> chunk(size_t(per_chunk) * slot_size_);
+  std::vector<uint8_t> buf(def_->record_length), scratch;
+  std::string memo, e;
+  for (uint32_t first = 1; first <= hw; first += per_chunk) {
+    const uint32_t n = std::min(per_chunk, hw - first + 1);
+    if (Status s = read_all(dat_fd_, chunk.data(), size_t(n) * slot_size_,
+                            off_t(kDataHeaderSize) + off_t(first - 1) * slot_size_);
+        !s.ok()) {
+      problems.push_back("the data file ends before its last record (" + std::to_string(hw) + " slots)");
+      break;
     }
-    ++live;
-    if (mem_fd_ >= 0 && !read_slot(p, buf, &memo).ok())
-      problems.push_back("record " + std::to_string(p) + ": unreadable memo");
-    for (const FieldDef* fd : def_->fields) {
-      const std::string why = field_encoding_problem(*fd, buf);
-      if (!why.empty())
-        problems.push_back("record " + std::to_string(p) + ": " + def_->prefix + ":" + fd->name + " " + why);
-    }
-    entries_for(buf, p, es).ignore();
-    for (size_t k = 0; k < es.size(); ++k) {
-      if (!es[k]) continue;
-      ++counted[k];
-      const KeyFile::Pos q = keys_.lower_bound(int(k), *es[k]);
-      if (!q.valid() || keys_.entry(int(k), q) != *es[k])
-        problems.push_back(std::string(def_->prefix) + ":" + def_->keys[k]->name + ": record " + std::to_string(p) +
-                           " is missing from the key");
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t p = first + i;
+      const Status rs = open_slot(p, chunk.data() + size_t(i) * slot_size_, buf.data());
+      if (rs == kRecordNotFound) continue;
+      if (!rs.ok()) {
+        state[p] = 2;
+        problems.push_back("record " + std::to_string(p) + ": unreadable slot");
+        continue;
+      }
+      state[p] = 1;
+      ++live;
+      if (mem_fd_ >= 0 && !read_slot(p, scratch, &memo).ok())
+        problems.push_back("record " + std::to_string(p) + ": unreadable memo");
+      if (!sound.sound(buf))
+        for (const FieldDef* fd : def_->fields) {
+          const std::string why = field_encoding_problem(*fd, buf);
+          if (!why.empty())
+            problems.push_back("record " + std::to_string(p) + ": " + def_->prefix + ":" + fd->name + " " + why);
+        }
+      for (size_t k = 0; k < nkeys; ++k) {
+        e.clear();
+        if (!encode_key(*def_->keys[k], buf, e)) continue;
+        append_position(e, p);
+        if (Status s = sorter.add(int(k), e); !s.ok()) return finish(s);
+      }
     }
   }
+  wipe(buf);
+  if (Status s = sorter.finish(); !s.ok()) return finish(s);
   if (live != ld32(hdr_.data() + 36))
     problems.push_back("the header counts " + std::to_string(ld32(hdr_.data() + 36)) + " records, the file holds " +
                        std::to_string(live));
   if (std::string why; !free_list_sound(why)) problems.push_back("free list: " + why);
-  for (size_t k = 0; k < counted.size(); ++k) {
-    if (counted[k] != keys_.entries(int(k)))
-      problems.push_back(std::string(def_->prefix) + ":" + def_->keys[k]->name + ": " +
-                         std::to_string(keys_.entries(int(k))) + " entries for " + std::to_string(counted[k]) +
-                         " records");
-    if (!def_->keys[k]->unique) continue;
-    // Uniqueness: neighbours in key order must differ in their key value.
+  for (size_t k = 0; k < nkeys; ++k) {
+    const int ki = int(k);
+    const std::string name = std::string(def_->prefix) + ":" + def_->keys[k]->name;
     const uint32_t kw = entry_sizes_[k] - 4;
-    std::string prev;
-    for (KeyFile::Pos p = keys_.first(int(k)); p.valid(); p = keys_.next(int(k), p)) {
-      const std::string_view x = keys_.entry(int(k), p);
-      if (!prev.empty() && prev == x.substr(0, kw)) {
-        problems.push_back(std::string(def_->prefix) + ":" + def_->keys[k]->name + ": duplicate value in a unique key");
-        break;
+    bool repeated = false;  // a unique key holds a value twice
+    std::string prev;       // the last key value seen in the tree
+    KeyFile::Pos at = keys_.first(ki);
+    uint64_t walked = 0;
+    // One tree entry passed: no record gives it (unless `matched`).
+    auto pass = [&](std::string_view x, bool matched) {
+      if (def_->keys[k]->unique && !repeated) {
+        if (walked > 0 && prev == x.substr(0, kw)) {
+          problems.push_back(name + ": duplicate value in a unique key");
+          repeated = true;
+        }
+        prev.assign(x.substr(0, kw));
       }
-      prev.assign(x.substr(0, kw));
-    }
+      ++walked;
+      if (matched) return;
+      const uint32_t p = entry_position(x);
+      if (p == 0 || p > hw || state[p] == 0)
+        problems.push_back(name + ": an entry points to position " + std::to_string(p) + ", which holds no record");
+      else if (state[p] == 1)
+        problems.push_back(name + ": an entry for record " + std::to_string(p) + " does not match the record");
+      // An unreadable record's entries were reported with the record.
+    };
+    std::string last_given;  // the last entry the records give, for a unique key
+    const Status s = sorter.read(ki, nullptr, [&](std::string_view want) -> Status {
+      if (def_->keys[k]->unique) {
+        if (!last_given.empty() && std::string_view(last_given).substr(0, kw) == want.substr(0, kw))
+          problems.push_back(name + ": records " + std::to_string(entry_position(last_given)) + " and " +
+                             std::to_string(entry_position(want)) + " have the same value in a unique key");
+        last_given.assign(want);
+      }
+      std::string_view x;
+      for (; at.valid(); at = keys_.next(ki, at)) {
+        x = keys_.entry(ki, at);
+        if (x >= want) break;
+        pass(x, false);
+      }
+      if (at.valid() && x == want) {
+        pass(x, true);
+        at = keys_.next(ki, at);
+      } else {
+        problems.push_back(name + ": record " + std::to_string(entry_position(want)) + " is missing from the key");
+      }
+      return kOk;
+    });
+    if (!s.ok()) return finish(s);
+    for (; at.valid(); at = keys_.next(ki, at)) pass(keys_.entry(ki, at), false);
+    if (sorter.count(ki) != keys_.entries(ki))
+      problems.push_back(name + ": " + std::to_string(keys_.entries(ki)) + " entries for " +
+                         std::to_string(sorter.count(ki)) + " records");
   }
+  if (keys_.damaged() && problems.empty()) problems.push_back("the key file is damaged");
   return finish(problems.empty() ? kOk : kKeysMustBeRebuilt);
 }
 

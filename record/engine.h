@@ -188,7 +188,13 @@ class File {
   class RecordSource {
    public:
     std::span<const uint8_t> get(uint32_t pos, uint8_t* scratch) const;  // empty when no record
-    std::string memo(uint32_t pos) const;
+    // The record at `pos` in `rec`: kRecordNotFound for a free or unused
+    // slot, kInvalidDataFile for one that cannot be read.
+    Status read(uint32_t pos, uint8_t* scratch, std::span<const uint8_t>& rec) const;
+    // The memo of record `pos` (empty when it has none); kInvalidDataFile
+    // when it cannot be read.
+    Status read_memo(uint32_t pos, std::string& out) const;
+    std::string memo(uint32_t pos) const;  // "" also when it cannot be read
     uint32_t high_water() const { return high_; }
     // Starts loading record `pos` into the cache before get() needs it.
     void prefetch(uint32_t pos) const;

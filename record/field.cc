@@ -318,4 +318,57 @@ std::string field_encoding_problem(const FieldDef& f, std::span<const uint8_t> r
   return "";
 }
 
+EncodingCheck::EncodingCheck(std::span<const FieldDef* const> fields) {
+  for (const FieldDef* f : fields) {
+    if (f->type == FieldType::Decimal) {
+      rules_.push_back({f->offset, f->width, f->digits, std::nullopt});
+    } else if (f->type == FieldType::Picture) {
+      if (auto pic = parse_numeric_picture(f->picture)) rules_.push_back({f->offset, f->width, 0, pic});
+    }
+  }
+}
+
+bool EncodingCheck::sound(std::span<const uint8_t> record) const {
+  for (const Rule& r : rules_) {
+    if (size_t(r.offset) + r.width > record.size()) return false;
+    const uint8_t* b = record.data() + r.offset;
+    if (r.pic) {
+      // What parse_numeric() takes, without computing the value: spaces, an
+      // optional minus, digits with at most one point, spaces. Only a long
+      // run of digits needs the full reading (it may not fit).
+      const char* t = reinterpret_cast<const char*>(b);
+      uint32_t i = 0, digits = 0;
+      bool point = false;
+      for (uint64_t w; i + 8 <= r.width; i += 8) {  // padding, eight bytes at a time
+        std::memcpy(&w, t + i, 8);
+        if (w != 0x2020202020202020ull) break;
+      }
+      while (i < r.width && t[i] == ' ') ++i;
+      if (i == r.width) continue;  // blank: zero
+      if (t[i] == '-') ++i;
+      for (; i < r.width && t[i] != ' '; ++i) {
+        if (t[i] >= '0' && t[i] <= '9')
+          ++digits;
+        else if (t[i] == '.' && !point)
+          point = true;
+        else
+          return false;
+      }
+      for (; i < r.width; ++i)
+        if (t[i] != ' ') return false;
+      if (digits == 0) return false;
+      if (digits > 18 && !parse_numeric(*r.pic, std::string_view(t, r.width))) return false;
+      continue;
+    }
+    // Sign nibble 0 or F, every other nibble a digit, and an even digit
+    // count's pad nibble 0 (as unpack_decimal() reads them).
+    const uint8_t sign = b[0] >> 4;
+    if ((sign != 0x0 && sign != 0xF) || (b[0] & 0x0F) > 9) return false;
+    if ((r.digits & 1) == 0 && (b[0] & 0x0F) != 0) return false;
+    for (uint32_t i = 1; i < r.width; ++i)
+      if ((b[i] & 0x0F) > 9 || (b[i] >> 4) > 9) return false;
+  }
+  return true;
+}
+
 }  // namespace brax

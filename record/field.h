@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brax {
 
@@ -120,6 +121,26 @@ std::string apply_pattern(std::string_view picture, std::string_view digits);
 // sign, numeric pictures a number as their picture stores it; strings,
 // pattern pictures and integers hold any bytes.
 std::string field_encoding_problem(const FieldDef& f, std::span<const uint8_t> record);
+
+// The same test over many records of one layout (whole-file checks and
+// exports): each field's rule is prepared once, and only packed decimals and
+// numeric pictures, the fields that can hold no value, are looked at.
+class EncodingCheck {
+ public:
+  // REQUIRES: every field lies within the records later given to sound().
+  explicit EncodingCheck(std::span<const FieldDef* const> fields);
+  // True when field_encoding_problem() is "" for every field.
+  bool sound(std::span<const uint8_t> record) const;
+
+ private:
+  struct Rule {
+    uint32_t offset;                    // of the field in the record
+    uint32_t width;                     // bytes
+    uint8_t digits;                     // DECIMAL: total digits
+    std::optional<NumericPicture> pic;  // numeric picture; none: a DECIMAL
+  };
+  std::vector<Rule> rules_;  // the fields that need a look, in record order
+};
 
 // ---- Strings -------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <string>
 
 namespace brax {
 namespace {
@@ -135,6 +137,63 @@ TEST(CompareText, TrailingSpacesNeverMatter) {
   EXPECT_GT(compare_text("b", "a"), 0);
   EXPECT_LT(compare_text("A", "a"), 0);  // case-sensitive outside keys
   EXPECT_GT(compare_text("A ", std::string_view("A\x01", 2)), 0);
+}
+
+}  // namespace
+}  // namespace brax
+
+namespace brax {
+namespace {
+
+// The prepared check of many records agrees with the one-field test on
+// every stored form, sound or not.
+TEST(EncodingCheck, AgreesWithTheFieldTest) {
+  static constexpr FieldDef kMoney{"MONEY", FieldType::Picture, 0, 7, 0, 2, "N7.2"};
+  static constexpr FieldDef kWide{"WIDE", FieldType::Picture, 7, 22, 0, 0, "N22"};
+  static constexpr FieldDef kOdd{"ODD", FieldType::Decimal, 29, 4, 7, 2};   // no pad nibble
+  static constexpr FieldDef kEven{"EVEN", FieldType::Decimal, 33, 4, 6, 0};  // one pad nibble
+  static constexpr FieldDef kPhone{"PHONE", FieldType::Picture, 37, 5, 0, 0, "(###)"};
+  const FieldDef* const fields[] = {&kMoney, &kWide, &kOdd, &kEven, &kPhone};
+  struct Case {
+    const FieldDef* field;
+    std::string bytes;
+    bool sound;
+  };
+  const Case cases[] = {
+      {&kMoney, "  12.50", true},
+      {&kMoney, "       ", true},
+      {&kMoney, "-12    ", true},
+      {&kMoney, "  -.5  ", true},
+      {&kMoney, "  12.5.", false},
+      {&kMoney, "  1 2.5", false},
+      {&kMoney, "   -   ", false},
+      {&kMoney, "  12-  ", false},
+      {&kMoney, "  .    ", false},
+      {&kMoney, std::string("  12\0  ", 7), false},
+      {&kWide, "    999999999999999999", true},   // 18 digits
+      {&kWide, "9999999999999999999999", false},  // does not fit
+      {&kWide, "0000000000000000000001", true},   // leading zeros add nothing
+      {&kOdd, std::string("\x00\x12\x34\x56", 4), true},
+      {&kOdd, std::string("\xF0\x00\x00\x05", 4), true},
+      {&kOdd, std::string("\x10\x00\x00\x05", 4), false},  // sign nibble
+      {&kOdd, std::string("\x00\x00\x0A\x05", 4), false},  // a nibble that is no digit
+      {&kOdd, std::string("\x09\x99\x99\x99", 4), true},
+      {&kEven, std::string("\x00\x99\x99\x99", 4), true},
+      {&kEven, std::string("\x01\x00\x00\x00", 4), false},  // pad nibble set
+      {&kPhone, "ab#@!", true},              // a pattern holds any text
+  };
+  const EncodingCheck check(fields);
+  for (const Case& c : cases) {
+    std::string rec(42, ' ');
+    std::memset(rec.data() + 29, 0, 8);
+    rec.replace(c.field->offset, c.field->width, c.bytes);
+    const std::span<const uint8_t> r(reinterpret_cast<const uint8_t*>(rec.data()), rec.size());
+    EXPECT_EQ(field_encoding_problem(*c.field, r).empty(), c.sound) << c.field->name << " \"" << c.bytes << "\"";
+    EXPECT_EQ(check.sound(r), c.sound) << c.field->name << " \"" << c.bytes << "\"";
+  }
+  // A field beyond a short record is no value.
+  const std::string short_rec(20, ' ');
+  EXPECT_FALSE(check.sound(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(short_rec.data()), 20)));
 }
 
 }  // namespace

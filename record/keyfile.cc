@@ -861,6 +861,42 @@ Status KeyFile::walk(int key, const Sink& out) {
 
 // ---- Verification ----------------------------------------------------------------
 
+// Checks the subtree of page `n` at `level` (1 = the root) against the range
+// [lo, hi) its parent gives it (null: open): a branch's separators in order
+// and within the range, each child within its separators, a leaf's first
+// and last entry within the range (its order is the walk's to check).
+// Appends the leaves that hold entries, in order, to `leaves`. False at the
+// first fault, or after visiting `budget` pages (a page reached twice).
+bool KeyFile::ranges_sound(int key, uint32_t n, uint32_t level, const uint8_t* lo, const uint8_t* hi,
+                           std::vector<uint32_t>& leaves, uint64_t& budget) {
+  if (budget == 0) return false;
+  --budget;
+  const uint8_t* p = page(n);
+  const uint32_t w = es(key), h = height(key);
+  if (!p || level > h || level > kMaxHeight) return false;
+  const uint32_t count = ld16(p + 2);
+  auto at_least_lo = [&](const uint8_t* e) { return !lo || std::memcmp(lo, e, w) <= 0; };
+  if (level == h) {
+    if (p[0] != kLeaf || count > leaf_cap(key)) return false;
+    if (count == 0) return true;
+    const uint8_t* last = p + kNodeHeader + (count - 1) * w;
+    if (!at_least_lo(p + kNodeHeader) || (hi && std::memcmp(last, hi, w) >= 0)) return false;
+    leaves.push_back(n);
+    return true;
+  }
+  if (p[0] != kBranch || count > branch_cap(key)) return false;
+  const uint8_t* from = lo;
+  for (uint32_t i = 0; i <= count; ++i) {
+    const uint8_t* to = i < count ? p + kNodeHeader + i * (w + 4) : hi;
+    if (i < count && (!at_least_lo(to) || (from && std::memcmp(from, to, w) > 0) || (hi && std::memcmp(to, hi, w) > 0)))
+      return false;
+    const uint32_t child = i == 0 ? ld32(p + 12) : ld32(p + kNodeHeader + (i - 1) * (w + 4) + w);
+    if (!ranges_sound(key, child, level + 1, from, to, leaves, budget)) return false;
+    from = to;
+  }
+  return true;
+}
+
 void KeyFile::verify(std::vector<std::string>& problems) {
   for (size_t k = 0; k < entry_size_.size(); ++k) {
     const int key = int(k);
@@ -868,12 +904,14 @@ void KeyFile::verify(std::vector<std::string>& problems) {
     uint32_t count = 0;
     std::string prev_e;
     uint32_t prev_page = 0;
+    std::vector<uint32_t> walk_leaves;  // leaves holding entries, in the walk's order
     Pos p = first(key);
     for (uint32_t guard = 0; p.valid() && guard <= entries(key); ++guard) {
       std::string_view e = entry(key, p);
       if (count > 0 && std::memcmp(prev_e.data(), e.data(), w) >= 0)
         problems.push_back("key " + std::to_string(k + 1) + ": entries out of order");
       if (p.page != prev_page) {
+        walk_leaves.push_back(p.page);
         const uint8_t* pg = page(p.page);
         if (prev_page != 0 && ld32(pg + 4) != prev_page)
           problems.push_back("key " + std::to_string(k + 1) + ": broken leaf links");
@@ -886,17 +924,13 @@ void KeyFile::verify(std::vector<std::string>& problems) {
     if (count != entries(key))
       problems.push_back("key " + std::to_string(k + 1) + ": " + std::to_string(count) + " entries found, header says " +
                          std::to_string(entries(key)));
-    // Every entry must be found again by searching for it.
-    p = first(key);
-    for (uint32_t guard = 0; p.valid() && guard <= entries(key); ++guard) {
-      std::string e(entry(key, p));
-      Pos q = lower_bound(key, e);
-      if (!q.valid() || entry(key, q) != e) {
-        problems.push_back("key " + std::to_string(k + 1) + ": an entry cannot be found by search");
-        break;
-      }
-      p = next(key, p);
-    }
+    // Every entry must be found again by searching for it: from the root,
+    // each node's entries lie within the range its parent's separators
+    // give it, and the tree's leaves are the walk's, in the same order.
+    std::vector<uint32_t> tree_leaves;
+    uint64_t budget = page_count();
+    if (!ranges_sound(key, root(key), 1, nullptr, nullptr, tree_leaves, budget) || tree_leaves != walk_leaves)
+      problems.push_back("key " + std::to_string(k + 1) + ": an entry cannot be found by search");
   }
   if (damaged_) problems.push_back("key file structure damaged");
 }

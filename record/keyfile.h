@@ -134,6 +134,8 @@ class KeyFile {
   uint32_t search_leaf(int key, uint32_t leaf, std::string_view e, bool upper) const;
   void remove_child(int key, std::vector<std::pair<uint32_t, uint32_t>>& path, size_t level);
   void update_crc();
+  bool ranges_sound(int key, uint32_t n, uint32_t level, const uint8_t* lo, const uint8_t* hi,
+                    std::vector<uint32_t>& leaves, uint64_t& budget);
   bool check_header(uint64_t layout_hash, const std::vector<uint32_t>& entry_sizes) const;
   uint32_t es(int key) const { return entry_size_[size_t(key)]; }
   uint8_t* shared_words() const;

@@ -154,6 +154,7 @@ void PRINT_RENEWA(Reports& p) {
           copy_field(37, 12, 50, field_var(set, SET::CRED_CARDS)),
       });
   const Section line_end("\r");
+  KeyedLookup customers(p.CUS, CUS::BY_CUSTOMER), cities(p.CIT, CIT::BY_ZIP);
   ReportRun run{
       .file = p.WRD,
       .key = WRD::BY_CUSTOMER,
@@ -173,9 +174,9 @@ void PRINT_RENEWA(Reports& p) {
       .pick = [&] { return in_dates(p, wrd.get_long(WRD::EXPIRES)) ? Pick::Pass : Pick::Skip; },
       .detail =
           [&](Report& r) {
-            find_customer(p, wrd.text(WRD::CUSTOMER));
+            find_customer(p, customers, wrd.text(WRD::CUSTOMER));
             address = p.CUS.rec.text(CUS::ADDRESS);
-            find_city(p);
+            find_city(p, cities);
             city = p.CIT.rec.text(CIT::CITY);
             state = p.CIT.rec.text(CIT::STATE);
             const std::string word = wrd.text(WRD::EXTENT);
@@ -201,7 +202,9 @@ void SPEND(Reports& p) {
   const Section title(numbered_lines(4, {{3, columns({{29, "WARRANTY CERTIFICATE ACTIVITY REPORT"}})},
                                          {4, columns({{22, "REPORT SHOWS TOTAL INVOICES PER CERTIFICATE NUMBER"}})}}));
   const Section header("CERTIFICATE NUMBER        CUSTOMER                             DATE SVC\r\n");
-  const Section footer(columns({{37, "PAGE"}}) + "\n\n", {picture_field(1, 42, "###", p.g.ReportPage)});
+  // The page number's line ends as every printed line does, so the next
+  // page's heads start at column 1; a blank line feed follows.
+  const Section footer(columns({{37, "PAGE"}}) + "\r\n\n", {picture_field(1, 42, "###", p.g.ReportPage)});
   const Section detail("\r\n", {
                                    copy_field(1, 1, 15, field_var(nar, NAR::CERTIFICATE)),
                                    copy_field(1, 27, 24, name),
@@ -224,7 +227,9 @@ void SPEND(Reports& p) {
       },
       .title = title,
       .listing = {.page_length = 55, .header = header, .footer = footer},
-      .pick = [&] { return nar.text(NAR::CERTIFICATE).empty() ? Pick::Skip : Pick::Pass; },
+      // The claims without a certificate (most of them) stand together
+      // in the key: the run jumps over them at the first.
+      .pick = [&] { return nar.text(NAR::CERTIFICATE).empty() ? Pick::SkipTo : Pick::Pass; },
       .detail =
           [&](Report& r) {
             name = nar.text(NAR::NAME).substr(0, 24);

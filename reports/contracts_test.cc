@@ -184,6 +184,7 @@ TEST(SPEND, TotalsPerCertificateWithTheContractCost) {
          .certificate = "C100", .total = 5000});
   s.add({.name = "ADAMS", .dateserv = "06/05/99", .certificate = "C100", .total = -8000});
   s.add({.name = "NONE", .total = 99900});
+  s.add({.name = "ALSO NONE", .total = 100});
   s.add({.name = "BAKER", .certificate = "C200", .total = 1000});
   s.choose_text();
   SPEND(s.p);
@@ -201,7 +202,7 @@ TEST(SPEND, TotalsPerCertificateWithTheContractCost) {
                 claim("C100", "ADAMS, JOHN QUINCY THE T", "TELEVISION ", "01/05/95", "   50.00") +
                 claim("C100", "ADAMS", "", "06/05/99", "  -80.00") + footer(" 199.00", "   -30.00") + "\r" +
                 claim("C200", "BAKER", "", "", "   10.00") + footer("   0.00", "    10.00") + "\r" + "\r" +
-                std::string(55 - 9, '\n') + std::string(36, ' ') + "PAGE   1\n\n");
+                std::string(55 - 9, '\n') + std::string(36, ' ') + "PAGE   1\r\n\n");
 }
 
 // SPEND_ITEM: per serial number, the contract claims serviced in the
@@ -229,6 +230,54 @@ TEST(SPEND_ITEM, TotalsPerSerialInTheDates) {
                 claim("S1", "C1", "", "01/31/95", "  -30.00") + footer("   -10.00") + "\r" +
                 claim("S2", "C2", "", "01/10/95", " 1234.56") + footer(" 1,234.56") + "\r" + "\r" +
                 std::string(56 - 9, '\n') + "\r");
+}
+
+// Runs in which nothing passes: a contract expiring after the dates and
+// claims without a certificate (one serviced inside the dates). Each report
+// still prints its heads, its group frame with blanks and zeros, its
+// closing and the last page footer.
+TEST(ContractReports, AnEmptyRunPrintsTheFrameWithZeros) {
+  struct Case {
+    const char* name;
+    void (*procedure)(Reports&);
+    bool dates;  // asks CHOOSE_DATE, else SELECT_PR
+    std::string printed;
+  };
+  const std::string spend_footer = line({{49, "-------------- -------  --------"}}) +
+                                   line({{49, "Original Cost:"}, {64, "   0.00"}, {72, "     0.00"}}) + kRule + "\r\n";
+  const std::string item_footer = line({{68, "--------"}}) + line({{67, "     0.00"}}) + kRule + "\r\n";
+  const Case cases[] = {
+      {"CONTRACT_LIS", CONTRACT_LIS, true,
+       due_title("01/01/95", "01/31/95") + "\r" + line({{1, "COUNT:"}, {8, "      0"}}) + "\r" +
+           std::string(57 - 1, '\n') + "\r\n\f"},
+      {"PRINT_RENEWA", PRINT_RENEWA, true,
+       "\r" + std::string("\r") + "\r" + "\r\n" + "\r" + "\r" + std::string(57 - 1, '\n') + "\r\n\f"},
+      {"SPEND", SPEND, false,
+       "\r\n\r\n" + line({{29, "WARRANTY CERTIFICATE ACTIVITY REPORT"}}) +
+           line({{22, "REPORT SHOWS TOTAL INVOICES PER CERTIFICATE NUMBER"}}) +
+           "CERTIFICATE NUMBER        CUSTOMER                             DATE SVC\r\n" + "\r" + spend_footer + "\r" +
+           "\r" + std::string(55 - 3, '\n') + std::string(36, ' ') + "PAGE   1\r\n\n"},
+      {"SPEND_ITEM", SPEND_ITEM, true,
+       "\r\n" + line({{23, "WARRANTY CERTIFICATE ACTIVITY REPORT"}}) +
+           line({{15, "REPORT SHOWS TOTAL INVOICES PER SERIAL NUMBER ON UNIT"}}) +
+           line({{31, "01/01/95"}, {40, "to"}, {43, "01/31/95"}}) + "\r\n" +
+           "SERIAL#         CERTIFICATE#              TYPE UNIT       DATE SVC    TOTAL\r\n"
+           "--------------- ------------------------- --------------- -------- --------\r\n" +
+           "\r" + item_footer + "\r" + "\r" + std::string(56 - 3, '\n') + "\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shop s;
+    s.contract({.customer = "LATE", .contract_no = "C1", .expires = "02/01/95", .orig_cost = 9900});
+    s.add({.name = "NONE", .serial = "S1", .dateserv = "01/10/95", .total = 700});
+    s.add({.name = "NONE EITHER", .serial = "S2", .dateserv = "03/10/95", .total = 800});
+    if (c.dates)
+      s.choose_dates("01/01/95", "01/31/95");
+    else
+      s.choose_text();
+    c.procedure(s.p);
+    EXPECT_EQ(s.printed(), c.printed);
+  }
 }
 
 }  // namespace

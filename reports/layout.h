@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "record/catalogue.h"
+#include "record/lookup.h"
 #include "reports/program.h"
 #include "screen/frames.h"
 
@@ -38,18 +39,23 @@ inline void read_setup(Reports& p) {
   if (!p.SET.get(1).ok()) p.SET.rec.clear();
 }
 
-// The customer of that name into CUS, blank when there is none.
-inline void find_customer(Reports& p, std::string_view name) {
-  p.CUS.rec.clear();
-  p.CUS.rec.set_text(CUS::CUSTOMER, name);
-  if (name.empty() || !p.CUS.get(CUS::BY_CUSTOMER).ok()) p.CUS.rec.clear();
+// The customer of that name into CUS, blank when there is none. A run
+// looks its customers up through one KeyedLookup of CUS:BY_CUSTOMER, so a
+// customer met again is not read again.
+inline void find_customer(Reports& p, KeyedLookup& customers, std::string_view name) {
+  if (name.empty())
+    p.CUS.rec.clear();
+  else
+    customers.find(name);
 }
 
-// The city of the customer's zip code into CIT, blank when there is none.
-inline void find_city(Reports& p) {
-  p.CIT.rec.clear();
-  p.CIT.rec.set_text(CIT::ZIP, p.CUS.rec.raw(CUS::ZIP));
-  if (p.CUS.rec.text(CUS::ZIP).empty() || !p.CIT.get(CIT::BY_ZIP).ok()) p.CIT.rec.clear();
+// The city of the customer's zip code into CIT, blank when there is none
+// (`cities` a KeyedLookup of CIT:BY_ZIP).
+inline void find_city(Reports& p, KeyedLookup& cities) {
+  if (p.CUS.rec.text(CUS::ZIP).empty())
+    p.CIT.rec.clear();
+  else
+    cities.find(p.CUS.rec.raw(CUS::ZIP));
 }
 
 }  // namespace brax

@@ -190,5 +190,52 @@ TEST(PRINT_SUBMIS, SubtotalsPerBrandAcrossModels) {
                 line({{66, "      1.00"}}) + total_due("  -17.00") + "\r" + std::string(53 - 16, '\n') + kFormFeed);
 }
 
+// Runs in which no order passes (the only order is paid): each list still
+// prints its heads, its group frames with blanks and zeros, its totals and
+// the last page footer.
+TEST(UnpaidOrderLists, AnEmptyRunPrintsTheFrameWithZeros) {
+  const std::string cpi17 = pad("\x1b\x0f", 30), cpi10 = pad("\x12", 30);
+  const std::string status_heads =
+      std::string(132, '\xC4') + "\r\n" + line({{58, std::string(20, ' ')}}) + std::string(132, '\xC4') + "\r\n" +
+      "CLAIM#    TECHNICIAN      CUSTOMER                  IN SHOP  STATUS   MAKE           MODEL           "
+      "PART PO#   VENDOR\r\n"
+      "--------- --------------- ------------------------- -------- -------- -------------- --------------- "
+      "---------- --------------------\r\n";
+  const std::string notpd_header = "\r\n" + line({{1, "DATE IN  CUSTOMER                  BRAND           TYPE"}}) +
+                                   line({{1, "PROMISED COMPLAINT                                     MODEL"}}) +
+                                   line({{1, "-------- --------------------------------------------------------------------"}});
+  struct Case {
+    const char* name;
+    void (*procedure)(Reports&);
+    bool dates;  // asks CHOOSE_DATE, else SELECT_PR
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"BY_STATUS", BY_STATUS, true,
+       cpi17 + "\r\n\r\n" + line({{63, "BY STATUS"}}) + line({{58, "01/01/95"}, {67, "-"}, {69, "01/31/95"}}) + cpi17 +
+           "\r" + status_heads + "\r" + "\r" + "\r" + std::string(57 - 5, '\n') + cpi10 + kFormFeed},
+      {"PRINT_NOTPD", PRINT_NOTPD, false,
+       line({{21, "SETS THAT HAVE NOT BEEN REPAIRED"}}) + "\r\n" + line({{1, "IN ORDER BY DATE IN SHOP."}}) +
+           notpd_header + "\r" + "\r" + std::string(52, '\n') + "   0\r\n" + std::string(118, ' ') + "PAGE   1" +
+           kFormFeed},
+      {"PRINT_SUBMIS", PRINT_SUBMIS, false,
+       "\r" + billing_heads("Listing of all invoices with a date in Claims Submitted", true) +
+           line({{11, pad("", 15)}}) + std::string(75, '-') + "\r\n" + line({{66, "      0.00"}}) +
+           total_due("    0.00") + "\r" + std::string(53 - 5, '\n') + kFormFeed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shop s;
+    codes(s, "\x1b\x0f", "\x12", "15.00");
+    s.add({.name = "PAID", .paid = "Y", .balance = 1500, .claim_sent = "01/06/95"});
+    if (c.dates)
+      s.choose_dates("01/01/95", "01/31/95");
+    else
+      s.choose_text();
+    c.procedure(s.p);
+    EXPECT_EQ(s.printed(), c.printed);
+  }
+}
+
 }  // namespace
 }  // namespace brax

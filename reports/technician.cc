@@ -56,6 +56,7 @@ void technician_report(Reports& p, bool unpaid_only) {
       });
   const Section group_footer("\r\n");
   const Section line_end("\r");
+  KeyedLookup customers(p.CUS, CUS::BY_CUSTOMER);
 
   ReportRun run{
       .file = p.NAR,
@@ -67,16 +68,19 @@ void technician_report(Reports& p, bool unpaid_only) {
           },
       .title = line_end,
       .listing = {.page_length = 52, .header = header, .footer = footer},
+      // The orders without a technician come first under each PAID value:
+      // the run jumps over all of them at the first.
       .pick =
           [&] {
-            return !nar.text(NAR::TECH).empty() && in_dates(p, nar.get_long(NAR::DATEREQ)) ? Pick::Pass
-                                                                                             : Pick::Skip;
+            if (nar.text(NAR::TECH).empty()) return Pick::SkipTo;
+            return in_dates(p, nar.get_long(NAR::DATEREQ)) ? Pick::Pass : Pick::Skip;
           },
+      .skip_to = [](Record& r) { r.clear(NAR::NAME, Fill::Highest); },
       .detail =
           [&](Report& r) {
             const std::string name = nar.text(NAR::NAME);
             customer = name.substr(0, 20);
-            find_customer(p, name);
+            find_customer(p, customers, name);
             address = p.CUS.rec.text(CUS::ADDRESS);
             collected = nar.number(NAR::TECH_CASH) + nar.number(NAR::TECH_CHECK) + nar.number(NAR::TECH_CREDIT);
             r.print(detail).ignore();

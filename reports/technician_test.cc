@@ -116,13 +116,19 @@ TEST(TECH_PELVORA, APagePerTechnicianAndPagesWithinOne) {
 
 // All orders in the key's order, unpaid first: BAKER's unpaid and paid
 // orders meet in the key and make one group (the key takes "Baker" for
-// "BAKER"); each technician stands on a page of his own.
+// "BAKER", and the orders without a technician between them are not
+// printed); each technician stands on a page of his own.
 TEST(TECH_ALL, TechniciansInKeyOrderUnpaidThenPaid) {
   Shop s;
   s.add({.name = "A", .claim_no = "1", .tech = "ADAMS", .datereq = "01/01/94"});
   s.add({.name = "B", .claim_no = "2", .tech = "BAKER", .datereq = "01/01/94"});
   s.add({.name = "C", .paid = "Y", .claim_no = "3", .tech = "Baker", .datereq = "01/01/94"});
   s.add({.name = "D", .paid = "Y", .claim_no = "4", .tech = "CARTER", .datereq = "01/01/94"});
+  // Orders without a technician, under either PAID value, print nowhere.
+  int no = 5;
+  for (const char* paid : {"N", "Y"})
+    for (const char* name : {"E", "ZZZZZZZZZZZZZZZZZZZZZZZZZ"})
+      s.add({.name = name, .paid = paid, .claim_no = std::to_string(no++), .datereq = "01/01/94"});
   s.choose_dates("01/01/94", "01/01/94");
   TECH_ALL(s.p);
   auto order = [](const char* no, const char* name) {
@@ -135,14 +141,22 @@ TEST(TECH_ALL, TechniciansInKeyOrderUnpaidThenPaid) {
                              header + group_header("CARTER", "") + order("4", "D") + "\r\n\r" + page_end(8 + 4 + 1));
 }
 
-// Nothing in the range: the page header, one group header and footer with
-// blanks, the closing line and the last page footer.
-TEST(TECH_PELVORA, AnEmptyRunPrintsTheHeadsOnce) {
-  Shop s;
-  s.add({.name = "A", .tech = "ADAMS", .datereq = "01/01/94"});
-  s.choose_dates("02/01/94", "02/28/94");
-  TECH_PELVORA(s.p);
-  EXPECT_EQ(s.printed(), "\r" + page_header("02/01/94", "02/28/94") + group_header("", "") + "\r\n\r" + page_end(9));
+// Nothing in the range (and nothing with a technician): the page header,
+// one group header and footer with blanks, the closing line and the last
+// page footer.
+TEST(TechnicianReports, AnEmptyRunPrintsTheHeadsOnce) {
+  using Procedure = void (*)(Reports&);
+  for (auto [name, procedure] : {std::pair<const char*, Procedure>{"TECH_PELVORA", TECH_PELVORA},
+                                 std::pair<const char*, Procedure>{"TECH_ALL", TECH_ALL}}) {
+    SCOPED_TRACE(name);
+    Shop s;
+    s.add({.name = "A", .tech = "ADAMS", .datereq = "01/01/94"});
+    s.add({.name = "B", .paid = "Y", .tech = "ADAMS", .datereq = "01/01/94"});
+    s.add({.name = "C", .datereq = "02/01/94"});
+    s.choose_dates("02/01/94", "02/28/94");
+    procedure(s.p);
+    EXPECT_EQ(s.printed(), "\r" + page_header("02/01/94", "02/28/94") + group_header("", "") + "\r\n\r" + page_end(9));
+  }
 }
 
 // Esc in the date dialog prints nothing.

@@ -25,6 +25,17 @@ std::string padded(std::string_view s, int width) {
   return out;
 }
 
+// Digits typed into a locator of zero-filled whole numbers (zip codes)
+// are the start of the number as it shows: "627" looks for 62700 and so
+// finds 62701, where read as a number it would look for 00627.
+std::string start_of_code(const Picture& pic, const std::string& typed) {
+  if (pic.kind != Picture::Kind::Number || !pic.zero_fill || pic.places != 0 || pic.sign || pic.thousands)
+    return typed;
+  if (typed.empty() || int(typed.size()) >= pic.width) return typed;
+  if (!std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; })) return typed;
+  return typed + std::string(size_t(pic.width) - typed.size(), '0');
+}
+
 }  // namespace
 
 BrowseRun::BrowseRun(Ui& ui, Globals& g, const BrowseTable& b) : ui_(ui), g_(g), b_(b), written_(b.file.def()) {}
@@ -32,6 +43,19 @@ BrowseRun::BrowseRun(Ui& ui, Globals& g, const BrowseTable& b) : ui_(ui), g_(g),
 // ---- Reading -----------------------------------------------------------------
 
 bool BrowseRun::within() const { return in_limit(b_, b_.file.rec); }
+
+Status read_past_damage(File& f, bool next, Status& damage) {
+  uint32_t passed = 0;
+  for (;;) {
+    const Status s = next ? f.next() : f.previous();
+    if (s != kInvalidDataFile || f.damaged_pos() == 0 || f.damaged_pos() == passed) return s;
+    passed = f.damaged_pos();
+    if (damage.ok()) damage = s;
+    // The sequence still stands before the damaged record: step onto it
+    // without reading, so that the next read takes the record beyond it.
+    if (!f.skip(next ? 1 : -1).ok()) return s;
+  }
+}
 
 bool in_limit(const BrowseTable& b, const Record& r) {
   if (!b.limit) return true;
@@ -50,10 +74,9 @@ void BrowseRun::apply_limit() {
 // end and passing over filtered records. A record or key the store cannot
 // read ends the list there too; show() then says so.
 bool BrowseRun::forward_read(bool screen_forward) {
-  File& f = b_.file;
   const bool next = screen_forward != b_.descending;
   for (;;) {
-    if (const Status s = next ? f.next() : f.previous(); !s.ok()) {
+    if (const Status s = read_on(next); !s.ok()) {
       if (!list_ended(s)) read_error_ = s;
       return false;
     }
@@ -61,6 +84,13 @@ bool BrowseRun::forward_read(bool screen_forward) {
     if (b_.filter && !b_.filter()) continue;
     return true;
   }
+}
+
+Status BrowseRun::read_on(bool next) {
+  Status damage;
+  const Status s = read_past_damage(b_.file, next, damage);
+  if (!damage.ok() && read_error_.ok()) read_error_ = damage, damaged_note_ = true;
+  return s;
 }
 
 // Positions at the start (or the end) of the list in screen order.
@@ -136,8 +166,11 @@ void BrowseRun::show(int32_t pointer_to_show) {
       if (table_[i].pointer == pointer_to_show) bar_ = int(i) + 1;
   bar_ = std::clamp(bar_, 1, std::max(int(table_.size()), 1));
   w_->display();
+  if (row_noticed_) read_error_ = kOk;  // row_gone() said it already
   if (!read_error_.ok()) {
-    read_failure_notice(ui_, b_.file, std::exchange(read_error_, kOk), "The list shows only the records read before it.");
+    read_failure_notice(ui_, b_.file, std::exchange(read_error_, kOk),
+                        std::exchange(damaged_note_, false) ? "The list leaves this record out and shows the others."
+                                                            : "The list shows only the records read before it.");
     w_->display();
   }
   b_.file.rec.clear();
@@ -150,13 +183,22 @@ bool BrowseRun::shows(int32_t pointer) const {
 void BrowseRun::row_gone() {
   if (table_.empty()) return;
   b_.file.rec.clear();
-  show_message(ui_, "This line was deleted at another station");
+  if (row_status_ == kRecordNotFound || row_status_ == kRecordNotAvailable) {
+    show_message(ui_, "This line was deleted at another station");
+  } else {
+    // Damaged since the list was read, or not readable for another
+    // reason: said as such, once (the refill passes over it quietly).
+    read_failure_notice(ui_, b_.file, row_status_, "The list leaves this record out and shows the others.");
+    row_noticed_ = true;
+  }
   refill_in_place();
+  row_noticed_ = false;
 }
 
 bool BrowseRun::read_row() {
   if (table_.empty()) return false;
-  return b_.file.get(table_[size_t(bar_ - 1)].pointer).ok();
+  row_status_ = b_.file.get(table_[size_t(bar_ - 1)].pointer);
+  return row_status_.ok();
 }
 
 // ---- Page commands -------------------------------------------------------------
@@ -260,12 +302,20 @@ void BrowseRun::locate() {
   const Picture pic = Picture::of(loc.picture);
   const Var v = field_var(f.rec, *loc.field);
   if (pic.numeric())
-    (void)v.set_number(pic.parse_value(locator_).value_or(0));
+    (void)v.set_number(pic.parse_value(start_of_code(pic, locator_)).value_or(0));
   else
     v.set_text(loc.stored ? loc.stored(locator_) : locator_);
   apply_limit();
   f.set_from(b_.key).ignore();
-  if (!f.next().ok() || !within()) {
+  // A read that fails short of the file's end is said, not taken for
+  // "nothing found there".
+  Status s = read_on(true);
+  if (!s.ok() && !list_ended(s)) read_error_ = s;
+  if (!s.ok() || !within()) {
+    if (!read_error_.ok()) {
+      show(0);
+      return;
+    }
     if (b_.limit) {
       f.rec.clear(Fill::Highest);
       apply_limit();
@@ -273,7 +323,12 @@ void BrowseRun::locate() {
     } else {
       f.set(b_.key).ignore();
     }
-    if (!f.previous().ok() || !within()) return;
+    s = read_on(false);
+    if (!s.ok() && !list_ended(s)) read_error_ = s;
+    if (!s.ok() || !within()) {
+      if (!read_error_.ok()) show(0);
+      return;
+    }
   }
   refill_at(f.pointer());
 }

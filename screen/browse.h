@@ -119,6 +119,13 @@ void run_browse(Ui& ui, Globals& g, const BrowseTable& browse);
 // compared as the key compares (upper-cased text), is the limit's.
 bool in_limit(const BrowseTable& b, const Record& r);
 
+// NEXT (or PREVIOUS) in key order, passing over a record the store cannot
+// read: its key entry still orders it, so a list goes on with the records
+// beyond it. `damage` receives the first such failure (and f.damaged_pos()
+// names the record); a damaged key file cannot be passed over and is
+// returned like any other failure.
+Status read_past_damage(File& f, bool next, Status& damage);
+
 // What hooks and extra keys see of a running browse.
 class BrowseRun {
  public:
@@ -132,7 +139,8 @@ class BrowseRun {
   int entries() const { return int(table_.size()); }
   int bar_row() const { return bar_; }
   // Reads the bar row's record into the buffer; false when the list is
-  // empty or the record is gone (another station deleted it).
+  // empty or the record is gone (another station deleted it) or cannot be
+  // read (damaged).
   bool read_row();
   // The list shows the record at `pointer`.
   bool shows(int32_t pointer) const;
@@ -142,6 +150,9 @@ class BrowseRun {
   // place (from the first row's record, the bar on the same row).
   void refill_at_buffer();
   void refill_in_place();
+  // After read_row() failed: the row's record is gone (another station
+  // deleted it) or damaged; says which and shows the list as it now is.
+  void row_gone();
   // Leaves the browse after this key's action.
   void leave() { leave_ = true; }
 
@@ -154,6 +165,8 @@ class BrowseRun {
   };
   BrowseRun(Ui& ui, Globals& g, const BrowseTable& b);
 
+  // read_past_damage() keeping the damage for show() to name.
+  Status read_on(bool next);
   bool forward_read(bool screen_forward);
   bool within() const;
   void apply_limit();
@@ -173,9 +186,6 @@ class BrowseRun {
   void scroll_up();
   void refill_at(int32_t pointer);
   void locate();
-  // The bar row's record is gone (another station deleted it): says so
-  // and shows the list as it now is.
-  void row_gone();
 
   Ui& ui_;
   Globals& g_;
@@ -189,6 +199,9 @@ class BrowseRun {
   Record written_;             // see written()
   bool leave_ = false;
   Status read_error_;          // a read that failed short of the list's end
+  bool damaged_note_ = false;  // read_error_ is a damaged record passed over
+  Status row_status_;          // the last read_row()
+  bool row_noticed_ = false;   // row_gone() named the failure already
 };
 
 }  // namespace brax

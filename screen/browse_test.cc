@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "record/catalogue.h"
 #include "record/field.h"
 #include "record/test_util.h"
@@ -365,6 +367,33 @@ TEST(Browse, ARowDeletedByAnotherStationIsSaidAndTheListRefreshed) {
   }
 }
 
+// A row damaged after the list was read is not taken for one deleted at
+// another station: the notice names the record, the form is not called,
+// and the list goes on without it.
+TEST(Browse, ARowDamagedMeanwhileIsNamedNotTakenForDeleted) {
+  for (const char* key : {"Enter", "Del"}) {
+    SCOPED_TRACE(key);
+    List l;
+    l.add_many(3);
+    std::string notice;
+    l.vt.keys("Down")
+        .check([&] { testing::damage_record(l.dir.path(), PAY::DEF, 2); })
+        .keys(key)
+        .check([&] { notice = l.vt.screen(); })
+        .keys("Enter")
+        .check([&] {
+          EXPECT_EQ(l.rows(), (std::vector<std::string>{"A01", "A03", "", "", ""}));
+          EXPECT_EQ(l.vt.screen().find("Press Esc to quit program"), std::string::npos) << l.vt.screen();
+        })
+        .keys("Esc");
+    l.run();
+    EXPECT_TRUE(l.form_calls.empty());
+    EXPECT_EQ(notice.find("deleted at another station"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Error: INVALID DATA FILE Reading PAYMENTS.DAT record 2"), std::string::npos) << notice;
+    EXPECT_EQ(l.vt.pending(), 0u);
+  }
+}
+
 // ---- Limits, filters, extra keys, multi-line entries ------------------------------------------
 
 // The current deposit: only the payments flagged "N", in both directions.
@@ -425,28 +454,59 @@ TEST(Browse, AFilterReadsButDoesNotList) {
 
 // A column may show what a look-up made when the entry was built: here a
 // word per description looked up in a table of its own.
-// A record the store cannot read ends the page where it stands, but not
-// silently as if the list were complete: a notice names the record and
-// what to run, and the list shows what was read before it.
-TEST(Browse, AnUnreadableRecordIsNamedNotTakenForTheEndOfTheList) {
-  List l;
-  l.add_many(8);
-  l.PAY.close();
-  testing::damage_record(l.dir.path(), PAY::DEF, 3);  // A03
-  ASSERT_EQ(l.PAY.share().code(), kOk);
-  std::string notice;
-  l.vt.check([&] { notice = l.vt.screen(); })
-      .keys("Enter")
-      .check([&] {
-        EXPECT_EQ(l.rows(), (std::vector<std::string>{"A01", "A02", "", "", ""}));
-        EXPECT_EQ(l.vt.screen().find("INVALID DATA FILE"), std::string::npos);
-      })
-      .keys("Esc");
-  l.run();
-  EXPECT_NE(notice.find("Error: INVALID DATA FILE Reading PAYMENTS.DAT record 3"), std::string::npos) << notice;
-  EXPECT_NE(notice.find("The list shows only the records read before it."), std::string::npos) << notice;
-  EXPECT_NE(notice.find("braxdata check PAYMENTS.DAT"), std::string::npos) << notice;
-  EXPECT_EQ(l.vt.pending(), 0u);
+// A record the store cannot read is neither taken for the end of the list
+// nor a wall the list cannot pass: a notice names the record and what to
+// run, Enter goes on, and the list shows the records on both sides of it,
+// whichever way it is reached (first page, paging down and up, scrolling,
+// locating onto it, the last page).
+TEST(Browse, AnUnreadableRecordIsNamedAndPassedOver) {
+  struct Case {
+    const char* keys;  // Enter answers a notice; lower case is typed into the locator at once
+    int notices;       // notices the keys raise
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"Enter", 1, {"A01", "A02", "A04", "A05", "A06"}},
+      {"Enter PgDn", 1, {"A07", "A08", "A09", "A10", "A11"}},
+      {"Enter PgDn PgUp Enter", 2, {"A01", "A02", "A04", "A05", "A06"}},
+      {"Enter CtrlPgDn Up Up Up Up Up Up Up Up Enter", 2, {"A02", "A04", "A05", "A06", "A07"}},
+      {"Enter a03 Enter", 2, {"A04", "A05", "A06", "A07", "A08"}},
+      {"Enter CtrlPgDn a02 Enter", 2, {"A02", "A04", "A05", "A06", "A07"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    List l;
+    l.add_many(11);
+    l.PAY.close();
+    testing::damage_record(l.dir.path(), PAY::DEF, 3);  // A03
+    ASSERT_EQ(l.PAY.share().code(), kOk);
+    std::vector<std::string> notices;
+    auto note = [&] {
+      if (l.vt.screen().find("Press Esc to quit program") != std::string::npos) notices.push_back(l.vt.screen());
+    };
+    const std::string keys = c.keys;
+    for (size_t i = 0; i < keys.size();) {
+      size_t j = keys.find(' ', i);
+      if (j == std::string::npos) j = keys.size();
+      const std::string k = keys.substr(i, j - i);
+      l.vt.later().check(note);  // each key typed once the screen is up
+      if (std::islower(static_cast<unsigned char>(k[0]))) l.vt.type(k); else l.vt.keys(k);
+      i = j + 1;
+    }
+    l.vt.check([&] {
+      note();
+      EXPECT_EQ(l.rows(), c.rows);
+    });
+    l.vt.keys("Esc");
+    l.run();
+    EXPECT_EQ(l.vt.pending(), 0u);
+    ASSERT_EQ(int(notices.size()), c.notices);
+    for (const std::string& n : notices) {
+      EXPECT_NE(n.find("Error: INVALID DATA FILE Reading PAYMENTS.DAT record 3"), std::string::npos) << n;
+      EXPECT_NE(n.find("The list leaves this record out and shows the others."), std::string::npos) << n;
+      EXPECT_NE(n.find("'braxdata check"), std::string::npos) << n;
+    }
+  }
 }
 
 TEST(Browse, EachEntryLooksUpWhatItsColumnsShow) {

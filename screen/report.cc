@@ -8,6 +8,7 @@
 
 extern char** environ;
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -74,12 +75,6 @@ Picture picture_of(std::string_view text) {
     return p ? *p : Picture{};
   }
   return Picture::of(text);
-}
-
-std::string padded(std::string_view s, int width) {
-  std::string out(s.substr(0, size_t(std::max(width, 0))));
-  out.resize(size_t(std::max(width, 0)), ' ');
-  return out;
 }
 
 // UTF-8 text to code page 437, control characters (CR, LF, FF) kept.
@@ -309,8 +304,23 @@ class Destination {
     return kOk;
   }
 
+  // A report file (TEXT) collects the bytes and is written a block at a
+  // time: a listing of 100,000 lines is a few hundred writes, not one per
+  // line, and a failure shows at the write that meets it, at the latest
+  // when the report closes. A printer or print command gets each section
+  // as it is printed, so a printer that fails stops the run at once.
   Status write(std::string_view bytes, std::string& detail) {
     if (fd_ < 0) return kFileNotOpen;
+    pending_.append(bytes);
+    if (target.kind == Target::Kind::File && pending_.size() < kBlock) return kOk;
+    return flush(detail);
+  }
+
+  // Writes what was collected.
+  Status flush(std::string& detail) {
+    std::string block = std::exchange(pending_, std::string());
+    if (block.empty() || fd_ < 0) return kOk;
+    std::string_view bytes = block;
     // A print command that ended early must not end the program.
     struct sigaction ign {}, old {};
     const bool to_command = child_ > 0;
@@ -343,11 +353,11 @@ class Destination {
   // Closes the destination; a print command is waited for and its exit
   // status checked.
   Status finish(std::string& detail) {
-    Status result = kOk;
+    Status result = flush(detail);
     if (fd_ >= 0) {
       const int r = ::close(fd_);
       fd_ = -1;
-      if (r != 0) result = failed(errno, detail);
+      if (r != 0 && result.ok()) result = failed(errno, detail);
     }
     if (child_ > 0) {
       int st = 0;
@@ -432,6 +442,8 @@ class Destination {
     return text;
   }
 
+  static constexpr size_t kBlock = size_t(64) << 10;  // bytes collected before a write
+  std::string pending_;  // bytes not yet written
   int fd_ = -1;      // file, device, or the pipe to the print command
   pid_t child_ = -1;  // the print command, while it runs
   int out_ = -1;     // where the print command's output went
@@ -514,7 +526,7 @@ std::string Report::filled(const Section& s) const {
     int64_t value = 0;
     switch (f.kind) {
       case ReportField::Kind::Copy:
-        v = padded(f.var.text(), f.width);
+        v = f.var.text();  // cut or padded to the width where it is written
         break;
       case ReportField::Kind::Picture:
         if (f.var.is_text()) {
@@ -563,7 +575,12 @@ std::string Report::filled(const Section& s) const {
       out.replace(start, end - start, all);  // wider than its line: runs on to the right
       continue;
     }
-    out.replace(at, size_t(f.width), padded(v, f.width));
+    // The span is `width` bytes of the text: overwritten in place, the
+    // value cut or padded with blanks.
+    const size_t width = size_t(std::max(f.width, 0));
+    const size_t n = std::min(v.size(), width);
+    out.replace(at, n, v, 0, n);
+    std::fill_n(out.begin() + long(at + n), width - n, ' ');
   }
   return out;
 }

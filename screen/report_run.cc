@@ -1,5 +1,6 @@
 #include "screen/report_run.h"
 
+#include <limits>
 #include <optional>
 
 #include "record/keycode.h"
@@ -43,9 +44,13 @@ struct Runner {
   bool done = false;              // no further record passes
   bool aborted = false;           // Ctrl+Esc while printing
   Status failed;                  // a read that failed short of the end
-  int32_t last_printed = 0;       // pointer of the last printed record
+  // The last printed record and the record read after it, kept as the
+  // buffer held them: the group footers print from the one, and the run
+  // goes on with the other, without reading either again.
+  std::optional<Record> last_printed, current;
   std::vector<std::string> previous;  // the groups' values
   std::optional<Window> progress;
+  std::optional<Record> probe;    // within_limit()'s copy of the record
 
   // The abort check after every PRINT: keys typed while printing are
   // taken; Ctrl+Esc (and Esc where it stops the run) stops the listing,
@@ -88,14 +93,26 @@ struct Runner {
         done = true;
         return;
       }
+      if (p == Pick::SkipTo) skip_past();
     }
   }
 
-  // The record in the buffer has the limit's values.
-  bool within_limit() const {
-    Record r = run.file.rec;
-    run.limit(r);
-    return equal_as_key(r, run.file.rec);
+  // Puts the key sequence after the skip's last value: no record
+  // position reaches the highest one, so the next read is the first entry
+  // of a greater value.
+  void skip_past() {
+    File& f = run.file;
+    if (run.skip_to) run.skip_to(f.rec);
+    f.set_from(run.key, std::numeric_limits<int32_t>::max()).ignore();
+  }
+
+  // The record in the buffer has the limit's values: a copy with the
+  // limit's values put in compares equal as the key compares.
+  bool within_limit() {
+    if (!probe) probe.emplace(run.file.rec);
+    else *probe = run.file.rec;  // the same size: no allocation
+    run.limit(*probe);
+    return equal_as_key(*probe, run.file.rec);
   }
 
   void group_headers(Report& r, size_t level) {
@@ -110,12 +127,20 @@ struct Runner {
   // again.
   void group_footers(Report& r, size_t level) {
     File& f = run.file;
-    const int32_t current = done ? 0 : f.pointer();
-    if (last_printed != 0) f.get(last_printed).ignore();
+    if (!done) keep(current, f.rec);
+    if (last_printed) f.rec = *last_printed;
     for (size_t l = run.groups.size(); l-- > level;)
       if (run.groups[l].footer) run.groups[l].footer(r);
     if (run.new_page_per_group && !done) r.new_page();
-    if (current != 0) f.get(current).ignore();
+    if (!done) f.rec = *current;
+  }
+
+  // Copies `rec` into `copy`, reusing its room.
+  static void keep(std::optional<Record>& copy, const Record& rec) {
+    if (copy)
+      *copy = rec;
+    else
+      copy.emplace(rec);
   }
 
   // The level (0 = outermost) of the first group whose value changed, or
@@ -188,7 +213,7 @@ RunEnd run_report(Ui& ui, Globals& g, ReportRun& run) {
       rn.check_keys(listing);  // an Esc waiting before the record
       if (rn.aborted) break;
     }
-    rn.last_printed = f.pointer();
+    if (!run.groups.empty()) Runner::keep(rn.last_printed, f.rec);
     if (run.detail) run.detail(listing);
     if (rn.aborted) break;
     rn.read_next();

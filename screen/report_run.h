@@ -36,6 +36,12 @@ enum class Pick {
   Pass,  // printed
   Skip,  // read, counted, not printed
   End,   // the range is over: the run is done (the record is not printed)
+  // Not printed, and neither is any record after it in the key's order up
+  // to the value ReportRun::skip_to puts into the buffer (by default the
+  // record's own value): the run goes on at the first record above it
+  // without reading the ones between. A run that leaves out a long stretch
+  // of the key (every claim without a certificate) jumps over it.
+  SkipTo,
 };
 
 // One group level, outermost first in ReportRun::groups.
@@ -76,6 +82,10 @@ struct ReportRun {
   std::function<void()> position;
   // The selection test of the record just read. Default: every record.
   std::function<Pick()> pick;
+  // After Pick::SkipTo: changes the record in the buffer into the last key
+  // value to skip (a trailing key field set to its highest fill skips
+  // every record that shares the leading ones). Default: no change.
+  std::function<void(Record&)> skip_to;
   // Prints the record's detail section(s) and adds its amounts.
   std::function<void(Report&)> detail;
   std::vector<ReportGroup> groups;

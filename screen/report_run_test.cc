@@ -421,5 +421,75 @@ TEST(ReportRun, ALimitComparesAsTheKeyDoes) {
             "SMITH        11.00\r\n");
 }
 
+// A skip jumps over a stretch of the key: the records after the first one
+// skipped, up to the skip's value, are never read, and the run goes on at
+// the first record above it (or ends at the end of the file).
+TEST(ReportRun, ASkipJumpsOverTheRestOfItsValue) {
+  struct Payment {
+    int datedep;  // day of January 1995, 0 = none
+    const char* description;
+    const char* customer;
+  };
+  struct Case {
+    const char* what;
+    const KeyDef& key;
+    std::vector<Payment> payments;
+    // The selection: which payments start a skip.
+    std::function<bool(const Record&)> skip;
+    // Extends the skip over the key's trailing field.
+    bool trailing_highest;
+    std::string printed;
+    int picks;  // records read and judged
+  };
+  auto no_customer = [](const Record& r) { return r.text(PAY::CUSTOMER).empty(); };
+  auto not_deposited = [](const Record& r) { return r.get_long(PAY::DATEDEP) == 0; };
+  auto late = [](const Record& r) { return r.get_long(PAY::DATEDEP) >= *day_number(1995, 1, 6); };
+  const std::vector<Case> cases = {
+      {"the blanks of a one-field key",
+       PAY::BY_CUSTOMER,
+       {{0, "A", ""}, {0, "B", ""}, {0, "C", "BAKER"}, {0, "D", ""}, {0, "E", "ADAMS"}, {0, "F", ""}},
+       no_customer, false, "E\r\nC\r\n", 3},
+      {"the leading field's value, the trailing field at its highest",
+       PAY::BY_DEP_DESC,
+       {{0, "A", ""}, {0, "ZZ", ""}, {6, "F", ""}, {0, "C", ""}, {5, "D", ""}, {0, "\xff", ""}},
+       not_deposited, true, "D\r\nF\r\n", 3},
+      {"only the record's own value without the trailing field",
+       PAY::BY_DEP_DESC,
+       {{0, "A", ""}, {0, "A", ""}, {0, "B", ""}, {5, "D", ""}},
+       not_deposited, false, "D\r\n", 3},
+      {"a skip to the end of the file ends the run",
+       PAY::BY_DEP_DESC,
+       {{5, "D", ""}, {6, "F", ""}, {6, "G", ""}},
+       late, true, "D\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shop s;
+    for (const Payment& pm : c.payments) {
+      s.PAY.rec.clear();
+      if (pm.datedep) s.PAY.rec.set_long(PAY::DATEDEP, *day_number(1995, 1, pm.datedep));
+      s.PAY.rec.set_text(PAY::DESCRIPTION, pm.description);
+      s.PAY.rec.set_text(PAY::CUSTOMER, pm.customer);
+      ASSERT_EQ(s.PAY.add().code(), kOk);
+    }
+    const Section detail("\r\n", {copy_field(1, 1, 1, field_var(s.PAY.rec, PAY::DESCRIPTION))});
+    s.g.ReportDevice = "TEXT";
+    int picks = 0;
+    ReportRun run{.file = s.PAY,
+                  .key = c.key,
+                  .progress = false,
+                  .pick =
+                      [&] {
+                        ++picks;
+                        return c.skip(s.PAY.rec) ? Pick::SkipTo : Pick::Pass;
+                      },
+                  .detail = [&](Report& r) { r.print(detail).ignore(); }};
+    if (c.trailing_highest) run.skip_to = [](Record& r) { r.clear(PAY::DESCRIPTION, Fill::Highest); };
+    EXPECT_EQ(run_report(s.ui, s.g, run), RunEnd::Printed);
+    EXPECT_EQ(slurp(s.dir.file("TEXT")), c.printed);
+    EXPECT_EQ(picks, c.picks);
+  }
+}
+
 }  // namespace
 }  // namespace brax

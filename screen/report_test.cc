@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -283,6 +284,47 @@ TEST(Destination, PlusAppendsToText) {
   listing.print(Section("LINE\r\n")).ignore();
   listing.close().ignore();
   EXPECT_EQ(slurp(dir.file("TEXT")), "\n\nTITLE\rHEAD\r\nLINE\r\n");
+  EXPECT_EQ(end_printing(g), "");
+}
+
+// A report file is written in blocks: a listing far longer than one
+// block, a report that ends without CLOSE, and a report appended after
+// them all reach the file whole and in order.
+TEST(Destination, ALongListingReachesTheFileWholeAndInOrder) {
+  TempDir dir;
+  Globals g;
+  g.printing.dir = dir.path();
+  g.ReportDevice = "TEXT";
+  std::string expected;
+  int64_t n = 0;
+  const Section line(std::string(34, '.') + "\r\n", {picture_field(1, 1, "######", n)});
+  {
+    Report listing(g, {.page_length = 50, .header = Section("HEAD\r\n"), .footer = Section("\f")});
+    for (n = 1; n <= 5000; ++n) listing.print(line).ignore();
+    listing.close().ignore();
+  }
+  for (int i = 1; i <= 5000; ++i) {
+    if (i % 50 == 1) expected += "HEAD\r\n";
+    const std::string digits = std::to_string(i);
+    expected += std::string(6 - digits.size(), ' ') + digits + std::string(28, '.') + "\r\n";
+    if (i % 50 == 0) expected += "\r\f";  // the last one by CLOSE
+  }
+  g.ReportDevice = "+TEXT";
+  {
+    Report unclosed(g, {});
+    unclosed.print(Section("NOT CLOSED\r\n")).ignore();
+  }
+  {
+    Report last(g, {});
+    last.print(Section("LAST\r\n")).ignore();
+    last.close().ignore();
+  }
+  expected += "NOT CLOSED\r\nLAST\r\n";
+  const std::string got = slurp(dir.file("TEXT"));
+  const auto [at, _] = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "first difference at byte " << (at - got.begin()) << ": "
+                               << got.substr(size_t(at - got.begin()), 40);
   EXPECT_EQ(end_printing(g), "");
 }
 

@@ -13,10 +13,14 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "record/catalogue.h"
 #include "record/shared_dir.h"
+#include "record/sorter.h"
+#include "record/status.h"
 #include "tools/dataops.h"
 
 namespace {
@@ -74,6 +78,91 @@ std::string existing_dir(std::string dir) {
   }
   return dir;
 }
+
+// Where an export's CSV goes: the file of -o, else standard output. It is
+// opened at the first piece, so an export refused before it writes leaves
+// the file as it was. The file is read under a lock that stations' changes
+// wait for, so the text goes straight only to a regular file; a pipe or a
+// terminal, which may wait on its reader, gets it from a spool file once
+// the lock is given back.
+class ExportOutput {
+ public:
+  ExportOutput(std::string path, bool private_file, std::string data_dir)
+      : path_(std::move(path)), private_(private_file), data_dir_(std::move(data_dir)) {}
+  ~ExportOutput() {
+    if (spool_ >= 0) ::close(spool_);
+    if (fd_ > 1) ::close(fd_);
+  }
+  // Writes one piece (the export's sink); false, with error(), when it cannot.
+  bool write(std::string_view chunk) {
+    if (fd_ < 0 && !open()) return false;
+    if (spool_ >= 0) {
+      if (brax::write_all(spool_, chunk.data(), chunk.size(), long(spooled_)).ok()) {
+        spooled_ += chunk.size();
+        return true;
+      }
+      return fail("cannot write a spool file for " + name());
+    }
+    return put(chunk);
+  }
+  // Sends a spool on and closes the file; false, with error(), when that fails.
+  bool finish() {
+    if (fd_ < 0 && !open()) return false;  // nothing was written: still make the file
+    if (spool_ >= 0) {
+      std::vector<char> buf(size_t(1) << 20);
+      for (uint64_t at = 0; at < spooled_;) {
+        const size_t n = size_t(std::min<uint64_t>(buf.size(), spooled_ - at));
+        if (!brax::read_all(spool_, buf.data(), n, long(at)).ok()) return fail("cannot read the spool file for " + name());
+        if (!put(std::string_view(buf.data(), n))) return false;
+        at += n;
+      }
+    }
+    if (fd_ > 1) {
+      const int fd = std::exchange(fd_, -1);
+      if (::close(fd) != 0) return fail("cannot write " + name());
+    }
+    return true;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string name() const { return path_.empty() ? "standard output" : path_; }
+  bool fail(const std::string& what) {
+    if (error_.empty()) error_ = what + ": " + std::strerror(errno);
+    return false;
+  }
+  bool open() {
+    if (path_.empty()) {
+      fd_ = 1;
+    } else {
+      fd_ = brax::open_station_file(path_, O_WRONLY | O_TRUNC | O_NOFOLLOW);
+      if (fd_ < 0) return fail("cannot write " + name());
+      if (private_ && ::fchmod(fd_, 0600) != 0) return fail("cannot make " + name() + " private");
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    spool_ = brax::make_temp_file(data_dir_);
+    if (spool_ < 0) spool_ = brax::make_temp_file(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    return spool_ >= 0 || fail("cannot make a spool file for " + name());
+  }
+  bool put(std::string_view text) {
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return fail("cannot write " + name());
+      done += size_t(n);
+    }
+    return true;
+  }
+
+  std::string path_;      // -o, or "" for standard output
+  bool private_;          // setup data: mode 0600
+  std::string data_dir_;  // where a spool file is made first
+  int fd_ = -1;           // the destination, once opened
+  int spool_ = -1;        // the spool file, when the destination is no regular file
+  uint64_t spooled_ = 0;  // bytes in the spool file
+  std::string error_;     // why writing failed
+};
 
 }  // namespace
 
@@ -173,29 +262,15 @@ int main(int argc, char** argv) {
       else if (args[i].size() > 1 && args[i][0] == '-') return usage("unknown export option " + args[i]);
       else return usage("export takes no " + args[i] + " (write -o CSV for a file)");
     }
-    std::string out;
-    rc = brax::export_csv(store, *def, key, out, msg, with_password, columns);
-    if (rc == 0) {
-      // An export holds personal data: made like the shop's own files, and
-      // never written through a symbolic link. A file of setup data is for
-      // the owner's eyes only (mode 0600, also when it existed).
-      const bool setup = def == &brax::SET::DEF;
-      FILE* fp = stdout;
-      if (!out_path.empty()) {
-        const int fd = brax::open_station_file(out_path, O_WRONLY | O_TRUNC | O_NOFOLLOW);
-        if (fd >= 0 && setup && ::fchmod(fd, 0600) != 0) {
-          ::close(fd);
-          std::fprintf(stderr, "braxdata: cannot make %s private: %s\n", out_path.c_str(), std::strerror(errno));
-          return 1;
-        }
-        fp = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-      }
-      if (!fp || std::fwrite(out.data(), 1, out.size(), fp) != out.size() || (fp != stdout && std::fclose(fp) != 0)) {
-        std::fprintf(stderr, "braxdata: cannot write %s: %s\n", out_path.empty() ? "standard output" : out_path.c_str(),
-                     std::strerror(errno));
-        return 1;
-      }
-    }
+    // An export holds personal data: made like the shop's own files, and
+    // never written through a symbolic link. A file of setup data is for
+    // the owner's eyes only (mode 0600, also when it existed).
+    ExportOutput output(out_path, def == &brax::SET::DEF, dir);
+    rc = brax::export_csv(
+        store, *def, key, [&output](std::string_view chunk) { return output.write(chunk); }, msg, with_password,
+        columns);
+    if (rc == 0 && !output.finish()) rc = 1;
+    if (!output.error().empty()) std::fprintf(stderr, "braxdata: %s\n", output.error().c_str());
   } else if (cmd == "check") {
     rc = brax::check_file(store, *def, msg);
   } else if (cmd == "rebuild") {

@@ -42,4 +42,29 @@ check 0 "1 record added to PAYMENTS.DAT" -C shop import PAYMENTS.DAT one.csv
 check 0 "1 record now in PAYMENTS.DAT" -C shop import PAYMENTS.DAT one.csv --replace
 check 0 "PAYMENTS.DAT: 1 record, all keys agree" -C shop check PAYMENTS.DAT
 check 0 "PAYMENTS.DAT is now empty: the CSV has no rows" -C shop import PAYMENTS.DAT none.csv --replace
+
+# Exports: a pipe gets the same text as a file; a full device is a clear
+# failure; an export that fails before writing leaves the -o file alone.
+check 0 "" -C shop import PAYMENTS.DAT one.csv
+check 0 "" -C shop export PAYMENTS.DAT --key BY_CUSTOMER -o out.csv
+if ! "$braxdata" -C shop export PAYMENTS.DAT --key BY_CUSTOMER | cmp -s - out.csv || ! grep -q '^1.50,.*,ADAMS,' out.csv; then
+  echo "FAILED: the export through a pipe differs from the one to out.csv:"
+  cat out.csv
+  failed=1
+fi
+if [ -w /dev/full ]; then
+  err=$("$braxdata" -C shop export PAYMENTS.DAT 2>&1 >/dev/full)
+  status=$?
+  if [[ $status -ne 1 || "$err" != *"cannot write standard output: No space left on device"* ]]; then
+    echo "FAILED: export to a full device -> status $status, said: $err"
+    failed=1
+  fi
+fi
+printf 'KEEP\n' > keep.csv
+check 1 "CLAIM.DAT does not exist" -C shop export CLAIM.DAT -o keep.csv
+check 1 "cannot write a-directory/no/out.csv" -C shop export PAYMENTS.DAT -o a-directory/no/out.csv
+if [ "$(cat keep.csv)" != KEEP ]; then
+  echo "FAILED: a refused export changed the -o file"
+  failed=1
+fi
 exit $failed

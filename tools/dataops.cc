@@ -16,9 +16,11 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <condition_variable>
 #include <thread>
 
 #include "record/catalogue.h"
+#include "record/crypto.h"
 #include "record/keycode.h"
 #include "record/shared_dir.h"
 #include "record/sorter.h"
@@ -450,9 +452,103 @@ std::string record_problem(const FileDef& def, std::span<const uint8_t> rec) {
   }
   return "";
 }
+
+// A growing text buffer whose room is written through a pointer (rows are
+// written straight into it, without a check per character).
+class TextBuffer {
+ public:
+  // Room for `n` more bytes at the end.
+  char* room(size_t n) {
+    if (len_ + n > cap_) {
+      const size_t cap = std::max(len_ + n, cap_ * 2);
+      auto grown = std::make_unique<char[]>(cap);
+      if (len_) std::memcpy(grown.get(), buf_.get(), len_);
+      buf_ = std::move(grown), cap_ = cap;
+    }
+    return buf_.get() + len_;
+  }
+  // The text now ends at `end` (within the room last asked for).
+  void end_at(const char* end) { len_ = size_t(end - buf_.get()); }
+  std::string_view view() const { return {buf_.get(), len_}; }
+  void clear() { len_ = 0; }
+
+ private:
+  std::unique_ptr<char[]> buf_;
+  size_t cap_ = 0;  // bytes of buf_
+  size_t len_ = 0;  // bytes of text
+};
+
+// Threads that format an export: as many as the machine has cores, a few
+// at most (the writing is the other limit).
+unsigned export_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+
+// Writes `blocks` blocks of text in order through `sink`, each made by
+// `make(block, text)` on one of several threads. Only a few blocks are held
+// at once (a block waits for a free buffer), so memory does not grow with
+// the number of blocks. Stops at the first block `sink` refuses; false then.
+bool write_blocks_in_order(size_t blocks, const std::function<void(size_t, TextBuffer&)>& make,
+                           const CsvSink& sink) {
+  const size_t workers = std::min<size_t>(export_threads(), std::max<size_t>(blocks, 1));
+  const size_t ring = 2 * workers;  // buffers: block b uses buffer b % ring
+  std::vector<TextBuffer> bufs(ring);
+  std::vector<int64_t> made(ring, -1);  // the block each buffer holds, once made
+  std::mutex mu;
+  std::condition_variable cv;
+  size_t written = 0;  // blocks given to the sink
+  bool stop = false;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (;;) {
+      const size_t b = next++;
+      if (b >= blocks) return;
+      {
+        std::unique_lock<std::mutex> l(mu);
+        cv.wait(l, [&] { return stop || b < written + ring; });
+        if (stop) return;
+      }
+      TextBuffer& t = bufs[b % ring];
+      t.clear();
+      make(b, t);
+      std::lock_guard<std::mutex> l(mu);
+      made[b % ring] = int64_t(b);
+      cv.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+  bool ok = true;
+  for (size_t b = 0; b < blocks && ok; ++b) {
+    {
+      std::unique_lock<std::mutex> l(mu);
+      cv.wait(l, [&] { return made[b % ring] == int64_t(b); });
+    }
+    ok = sink(bufs[b % ring].view());
+    std::lock_guard<std::mutex> l(mu);
+    written = b + 1;
+    stop = !ok;
+    cv.notify_all();
+  }
+  for (std::thread& t : threads) t.join();
+  return ok;
+}
+
 }  // namespace
 
 int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg,
+               bool with_password, std::string_view columns) {
+  std::string text;
+  const int rc = export_csv(
+      store, def, key_name,
+      [&text](std::string_view chunk) {
+        text.append(chunk);
+        return true;
+      },
+      msg, with_password, columns);
+  if (rc == 0) out += text;
+  return rc;
+}
+
+int export_csv(Store& store, const FileDef& def, std::string_view key_name, const CsvSink& sink, std::string& msg,
                bool with_password, std::string_view columns) {
   int key = -1;
   if (!key_name.empty()) {
@@ -464,8 +560,6 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
       return 2;
     }
   }
-  File f(store, def);
-  if (int rc = open_shared(store, f, msg)) return rc;
   // Header: the chosen columns, else every field in record order (groups
   // are not columns) and the memo.
   std::vector<const FieldDef*> cols;
@@ -492,78 +586,111 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
       cols.push_back(fd);
     }
   }
+  File f(store, def);
+  if (int rc = open_shared(store, f, msg)) return rc;
+  std::string header;
   for (size_t i = 0; i < cols.size(); ++i) {
-    if (i) out.push_back(',');
-    out += cols[i]->name;
+    if (i) header.push_back(',');
+    header += cols[i]->name;
   }
-  if (with_memo) out += std::string(cols.empty() ? "" : ",") + def.memo_name;
-  out.push_back('\n');
+  if (with_memo) header += std::string(cols.empty() ? "" : ",") + def.memo_name;
+  header.push_back('\n');
 
-  std::vector<FieldFormat> formats;
-  for (const FieldDef* c : cols) formats.emplace_back(*c);
-  std::string field;
-  auto emit = [&formats, with_memo](std::string& to, std::string& scratch, std::span<const uint8_t> rec,
-                                     const std::string& memo) {
-    for (size_t i = 0; i < formats.size(); ++i) {
-      if (i) to.push_back(',');
-      append_csv_field(to, formats[i], rec);
-    }
-    if (with_memo) {
-      if (!formats.empty()) to.push_back(',');
-      scratch.clear();
-      append_utf8_text(scratch, memo);
-      csv::append_field(to, scratch);
-    }
-    to.push_back('\n');
-  };
-  // The first record that cannot be exported as it stands, and why.
+  const CsvRowWriter rows(cols, with_memo);
+  const EncodingCheck sound(def.fields);
+  // The first record (by position) that cannot be exported as it stands,
+  // and why; a memo that cannot be read counts as its record.
   uint32_t bad_pos = 0;
   std::string bad_why;
-  Status s;
-  if (key < 0) {
-    s = f.scan([&](uint32_t pos, std::span<const uint8_t> rec, const std::string& memo) {
-      if (std::string why = record_problem(def, rec); !why.empty()) {
-        bad_pos = pos, bad_why = why;
-        return false;
-      }
-      emit(out, field, rec, memo);
-      return true;
-    });
-    if (s == kInvalidDataFile && f.damaged_pos()) bad_pos = f.damaged_pos(), bad_why = "cannot be read";
-  } else {
-    // In the key's order, straight from the mapped file, written by two
-    // threads each taking half of the rows. The key order and the records
-    // are read under one lock, so they are one state of the file.
-    std::mutex bad_mu;
-    s = f.with_records(*def.keys[size_t(key)], [&](const File::RecordSource& src) -> Status {
-      const std::vector<uint32_t>& order = src.order();
-      Status missing = kOk;
-      auto part = [&](size_t from, size_t to, std::string& text) {
-        std::string scratch;
-        std::vector<uint8_t> rec(def.record_length);
-        text.reserve((to - from) * (formats.size() * 3 + 16));
-        for (size_t i = from; i < to; ++i) {
-          if (i + 6 < to) src.prefetch(order[i + 6]);
-          const std::span<const uint8_t> r = src.get(order[i], rec.data());
-          std::string why = r.empty() ? "cannot be read" : record_problem(def, r);
-          if (!why.empty()) {
-            std::lock_guard<std::mutex> g(bad_mu);
-            if (!bad_pos || order[i] < bad_pos) bad_pos = order[i], bad_why = why;
-            missing = kInvalidDataFile;
-            return;
-          }
-          emit(text, scratch, r, with_memo ? src.memo(order[i]) : std::string());
+  bool sink_failed = false;
+  // The key order (or every position) and the records are read under one
+  // lock, so they are one state of the file. Two passes over them: the
+  // first makes sure every record can be exported, so a refusal writes
+  // nothing; the second writes the rows a block at a time.
+  auto run = [&](const File::RecordSource& src) -> Status {
+    std::vector<uint32_t> all;
+    if (key < 0) {
+      all.reserve(src.high_water());
+      for (uint32_t p = 1; p <= src.high_water(); ++p) all.push_back(p);
+    }
+    const std::vector<uint32_t>& order = key < 0 ? all : src.order();
+    // Pass 1 goes through the file in position order (the memory is read
+    // in sequence) over the positions the export takes, in parts on
+    // several threads; each part stops at its first bad record, and the
+    // lowest position is the one named.
+    std::vector<bool> taken;  // per position: in the key (key order only)
+    if (key >= 0) {
+      taken.assign(size_t(src.high_water()) + 1, false);
+      for (uint32_t p : order) {
+        if (p == 0 || p > src.high_water()) {
+          bad_pos = p, bad_why = "cannot be read";
+          return kInvalidDataFile;
         }
-      };
-      const size_t half = order.size() / 2;
-      std::string second;
-      std::thread helper(part, half, order.size(), std::ref(second));
-      part(0, half, out);
-      helper.join();
-      out += second;
-      return missing;
-    });
-  }
+        taken[p] = true;
+      }
+    }
+    const uint32_t hw = src.high_water();
+    const size_t parts = std::min<size_t>(export_threads(), std::max<size_t>(hw / 4096, 1));
+    std::vector<std::pair<uint32_t, std::string>> found(parts, {0, std::string()});
+    auto check_part = [&](size_t part) {
+      const uint32_t from = uint32_t(uint64_t(hw) * part / parts) + 1, to = uint32_t(uint64_t(hw) * (part + 1) / parts);
+      std::vector<uint8_t> scratch(def.record_length);
+      std::string memo;
+      for (uint32_t p = from; p <= to; ++p) {
+        if (key >= 0 && !taken[p]) continue;
+        std::span<const uint8_t> r;
+        const Status rs = src.read(p, scratch.data(), r);
+        if (rs == kRecordNotFound && key < 0) continue;
+        std::string why;
+        if (!rs.ok())
+          why = "cannot be read";
+        else if (!sound.sound(r))
+          why = record_problem(def, r);
+        else if (with_memo && !src.read_memo(p, memo).ok())
+          why = "cannot be read";
+        if (!why.empty()) {
+          found[part] = {p, why};
+          return;
+        }
+      }
+    };
+    {
+      std::vector<std::thread> helpers;
+      for (size_t part = 1; part < parts; ++part) helpers.emplace_back(check_part, part);
+      check_part(0);
+      for (std::thread& t : helpers) t.join();
+    }
+    for (const auto& [p, why] : found)
+      if (p != 0) {
+        bad_pos = p, bad_why = why;
+        return kInvalidDataFile;
+      }
+    // Pass 2.
+    constexpr size_t kBlockRows = 512;
+    const size_t blocks = (order.size() + kBlockRows - 1) / kBlockRows;
+    if (!sink(header)) {
+      sink_failed = true;
+      return kOk;
+    }
+    sink_failed = !write_blocks_in_order(
+        blocks,
+        [&](size_t b, TextBuffer& t) {
+          std::vector<uint8_t> scratch(def.record_length);
+          std::string memo;
+          const size_t from = b * kBlockRows, to = std::min(order.size(), from + kBlockRows);
+          for (size_t i = from; i < to; ++i) {
+            if (i + 8 < to) src.prefetch(order[i + 8]);
+            std::span<const uint8_t> r;
+            if (!src.read(order[i], scratch.data(), r).ok()) continue;  // a free slot (checked above)
+            if (with_memo) src.read_memo(order[i], memo).ignore();
+            t.end_at(rows.write(t.room(rows.max_row(memo.size())), r, memo));
+          }
+          wipe(scratch);
+        },
+        sink);
+    return kOk;
+  };
+  const Status s = key < 0 ? f.with_records(run) : f.with_records(*def.keys[size_t(key)], run);
   if (bad_pos) {
     msg += std::string("cannot export ") + def.file_name + ": the record at position " + std::to_string(bad_pos) +
            (bad_why == "cannot be read" ? " " : ": ") + bad_why + "\n";
@@ -572,15 +699,13 @@ int export_csv(Store& store, const FileDef& def, std::string_view key_name, std:
                      "': it sets unreadable records aside and keeps every other\n"
                : std::string("correct the field in the program, or run 'braxdata check ") + def.file_name +
                      "' to list every such record\n";
-    out.clear();
     return 1;
   }
   if (!s.ok()) {
     msg += std::string("cannot read ") + def.file_name + ": " + error_text(s.code()) + "\n";
-    out.clear();
     return 1;
   }
-  return 0;
+  return sink_failed ? 1 : 0;
 }
 
 int check_file(Store& store, const FileDef& def, std::string& msg) {

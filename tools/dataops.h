@@ -30,6 +30,16 @@ int import_csv(Store& store, const FileDef& def, std::string_view csv, bool repl
 // naming its position (nothing is written to `out`).
 // `columns` names the fields to write, comma separated, in that order
 // (empty: all, in record order).
+// The CSV goes to `sink` a piece at a time, in order, while the file is
+// read under one lock (so a sink that may wait long, a pipe, should hold
+// the text elsewhere first); memory does not grow with the file. A sink
+// returns false when it cannot write, and says why itself: the export then
+// stops and returns 1. Nothing reaches the sink before every record has
+// been found sound.
+using CsvSink = std::function<bool(std::string_view)>;
+int export_csv(Store& store, const FileDef& def, std::string_view key_name, const CsvSink& sink, std::string& msg,
+               bool with_password = false, std::string_view columns = {});
+// The same into `out` (appended to only when the export succeeds).
 int export_csv(Store& store, const FileDef& def, std::string_view key_name, std::string& out, std::string& msg,
                bool with_password = false, std::string_view columns = {});
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -331,6 +332,17 @@ TEST(DataTool, DemoShopPassesCheckAndOpensInEveryProgram) {
   ASSERT_TRUE(pay.set_from(PAY::BY_DEPOSITED).ok());
   ASSERT_TRUE(pay.next().ok());
   EXPECT_EQ(pay.rec.text(PAY::DEPOSITED), "N");
+  // Each part's price is what the parts form makes of its cost and markup
+  // (a margin on the price, to the nearest cent), so opening a part and
+  // leaving it unchanged does not change its price.
+  File par(s, PAR::DEF);
+  ASSERT_TRUE(par.share().ok());
+  ASSERT_TRUE(par.set(PAR::BY_PART_NO).ok());
+  while (par.next().ok()) {
+    const int64_t cost = par.rec.number(PAR::PRICE), markup = par.rec.number(PAR::PERCENT);
+    const int64_t each = par.rec.number(PAR::EACH);
+    EXPECT_LE(std::llabs(each * (100 - markup) - cost * 100), (100 - markup) / 2) << par.rec.text(PAR::PARTNO);
+  }
   // A second demo into the same place is refused rather than mixed in.
   msg.clear();
   EXPECT_EQ(make_demo_shop(shop, "", msg), 1);
@@ -375,6 +387,63 @@ TEST(DataTool, RebuildSalvagesWhatExportCannotRead) {
   EXPECT_EQ(export_csv(s, PAY::DEF, "", out, msg), 0) << msg;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 48);  // header and 47 records
   EXPECT_EQ(check_file(s, PAY::DEF, msg), 0) << msg;
+}
+
+// A large export reaches its sink in pieces of bounded size, in the key's
+// order across the pieces (they are made on several threads), and nothing
+// reaches it when a record is unsound, even the last one.
+TEST(DataTool, AnExportStreamsInPiecesInTheKeysOrder) {
+  TempDir d;
+  Store s = test_store(d.path());
+  std::string msg, by_position;
+  ASSERT_EQ(import_csv(s, PAY::DEF, payments_csv(3000), false, msg), 0) << msg;
+  ASSERT_EQ(export_csv(s, PAY::DEF, "", by_position, msg), 0) << msg;
+  std::vector<std::string> lines;  // the header, then the record at each position
+  for (size_t at = 0, nl; (nl = by_position.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(by_position.substr(at, nl + 1 - at));
+  ASSERT_EQ(lines.size(), 3001u);
+  for (const char* key : {"BY_CUSTOMER", "BY_DATE", "BY_CHECK_NO"}) {
+    SCOPED_TRACE(key);
+    std::vector<uint32_t> order;
+    {
+      File f(s, PAY::DEF);
+      ASSERT_TRUE(f.share().ok());
+      ASSERT_TRUE(f.key_order(*PAY::DEF.keys[size_t(PAY::DEF.find_key(key))], order).ok());
+    }
+    std::string want = lines[0];
+    for (uint32_t pos : order) want += lines[pos];
+    std::string got;
+    size_t pieces = 0, largest = 0;
+    ASSERT_EQ(export_csv(
+                  s, PAY::DEF, key,
+                  [&](std::string_view piece) {
+                    ++pieces, largest = std::max(largest, piece.size());
+                    got.append(piece);
+                    return true;
+                  },
+                  msg),
+              0)
+        << msg;
+    EXPECT_TRUE(got == want);
+    EXPECT_GT(pieces, 3u);
+    EXPECT_LT(largest, want.size() / 3);
+  }
+  // A sink that cannot write stops the export.
+  size_t calls = 0;
+  EXPECT_EQ(export_csv(s, PAY::DEF, "BY_DATE", [&](std::string_view) { return ++calls < 2; }, msg), 1);
+  EXPECT_EQ(calls, 2u);
+  // The last record damaged: refused before the sink hears of anything.
+  const size_t slot = fmt::kSlotOverhead + PAY::DEF.record_length;
+  std::string dat = slurp(d.file("PAYMENTS.DAT"));
+  dat[fmt::kDataHeaderSize + 2999 * slot + fmt::kSlotOverhead + PAY::CASH.offset] = char(0x5C);
+  spill(d.file("PAYMENTS.DAT"), dat);
+  for (const char* key : {"", "BY_CUSTOMER"}) {
+    msg.clear();
+    calls = 0;
+    EXPECT_EQ(export_csv(s, PAY::DEF, key, [&](std::string_view) { return ++calls > 0; }, msg), 1);
+    EXPECT_EQ(calls, 0u);
+    EXPECT_NE(msg.find("the record at position 3000: PAY:CASH is not a packed decimal"), std::string::npos) << msg;
+  }
 }
 
 TEST(DataTool, AFieldThatIsNoValueOfItsTypeRefusesTheExport) {

@@ -254,7 +254,10 @@ int make_demo_shop(const std::string& dir, const std::string& help_file, std::st
       const int64_t cost = 150 + shop.money(9000);
       (void)r.set_number(PAR::PRICE, cost);
       (void)r.set_number(PAR::PERCENT, 40);
-      (void)r.set_number(PAR::EACH, cost * 140 / 100);
+      // The price each as the parts form computes it from cost and markup
+      // (a margin on the price: cost / 0.60, to the nearest cent), so that
+      // opening a part and leaving it as it is changes nothing.
+      (void)r.set_number(PAR::EACH, (cost * 100 * 2 + 60) / 120);
       (void)r.set_number(PAR::DUD, i % 3 == 0 ? cost / 4 : 0);
       r.set_text(PAR::TAXABLE, i % 4 == 3 ? "N" : "Y");
       if (!add(*par, msg)) return 1;

@@ -320,6 +320,161 @@ void append_csv_field(std::string& out, const FieldFormat& ff, std::span<const u
   append_field_text(out, ff, rec);
 }
 
+namespace {
+
+// True when CSV text of these bytes needs neither quotes nor UTF-8
+// conversion: no byte above 127, no comma, quote or line break. Eight
+// bytes at a time: most stored text is plain.
+bool plain_text(const char* s, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  auto has = [](uint64_t w, uint8_t c) {
+    const uint64_t x = w ^ (kOnes * c);
+    return ((x - kOnes) & ~x & kHigh) != 0;
+  };
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s + i, 8);
+    if ((w & kHigh) || has(w, ',') || has(w, '"') || has(w, '\n') || has(w, '\r')) return false;
+  }
+  for (; i < n; ++i) {
+    const char c = s[i];
+    if (uint8_t(c) >= 0x80 || c == ',' || c == '"' || c == '\n' || c == '\r') return false;
+  }
+  return true;
+}
+
+char* put(char* p, std::string_view s) {
+  std::memcpy(p, s.data(), s.size());
+  return p + s.size();
+}
+
+// The CSV field of CP437 text: as it stands when plain, else as UTF-8 and
+// quoted when it must be.
+char* put_text(char* p, std::string_view cp437) {
+  if (plain_text(cp437.data(), cp437.size())) return put(p, cp437);
+  std::string text, quoted;
+  append_utf8_text(text, cp437);
+  csv::append_field(quoted, text);
+  return put(p, quoted);
+}
+
+}  // namespace
+
+CsvRowWriter::CsvRowWriter(const std::vector<const FieldDef*>& columns, bool with_memo) : with_memo_(with_memo) {
+  for (const FieldDef* f : columns) {
+    cols_.emplace_back(*f);
+    // Text may grow to three bytes a character as UTF-8, plus quotes;
+    // numbers hold at most 19 digits, a sign, a point and a leading zero.
+    fixed_max_ += 3 * size_t(f->width) + 2 + 24 + 1;
+  }
+  fixed_max_ += with_memo ? 1 : 0;
+}
+
+char* CsvRowWriter::write(char* p, std::span<const uint8_t> rec, std::string_view memo) const {
+  for (size_t i = 0; i < cols_.size(); ++i) {
+    if (i) *p++ = ',';
+    p = write_field(p, cols_[i], rec);
+  }
+  if (with_memo_) {
+    if (!cols_.empty()) *p++ = ',';
+    p = put_text(p, memo);
+  }
+  *p++ = '\n';
+  return p;
+}
+
+char* CsvRowWriter::write_field(char* p, const FieldFormat& ff, std::span<const uint8_t> rec) const {
+  const FieldDef& f = *ff.field;
+  const char* raw = reinterpret_cast<const char*>(rec.data()) + f.offset;
+  switch (f.type) {
+    case FieldType::String:
+      return put_text(p, trim_right(std::string_view(raw, f.width)));
+    case FieldType::Picture: {
+      const std::string_view t = trim_right(std::string_view(raw, f.width));
+      if (!ff.pic) return put_text(p, t);
+      if (t.empty()) return p;  // blank: no number
+      if (ff.pic->zero_fill) break;
+      // Text the picture wrote is already a plain decimal once trimmed:
+      // digits (no leading zero but the one of "0.xx"), the point and
+      // exactly the picture's places, a minus only before a digit other
+      // than 0.
+      std::string_view n = t;
+      while (!n.empty() && n.front() == ' ') n.remove_prefix(1);
+      const size_t from = (!n.empty() && n[0] == '-') ? 1 : 0;
+      size_t i = from;
+      while (i < n.size() && n[i] >= '0' && n[i] <= '9') ++i;
+      bool plain = i > from && (n[from] != '0' || i == from + 1);
+      if (plain && ff.pic->places > 0) {
+        plain = i < n.size() && n[i] == '.' && n.size() - i - 1 == size_t(ff.pic->places);
+        for (size_t j = i + 1; plain && j < n.size(); ++j) plain = n[j] >= '0' && n[j] <= '9';
+      } else if (plain) {
+        plain = i == n.size();
+      }
+      if (plain && from == 1 && n[1] == '0') plain = false;  // "-0.xx" and "-0"
+      if (plain) return put(p, n);
+      break;
+    }
+    case FieldType::Decimal: {
+      // Straight from the nibbles: sign, digits without leading zeros,
+      // point; a zero has no sign.
+      const auto* b = reinterpret_cast<const uint8_t*>(raw);
+      const uint8_t sign = b[0] >> 4;
+      if (sign != 0 && sign != 0xF) break;
+      const uint32_t nibbles = f.width * 2, first_digit = nibbles - f.digits, point = nibbles - f.places;
+      char buf[48];
+      size_t n = 0;
+      bool started = false, ok = true, zero = true;
+      for (uint32_t i = 1; i < nibbles; ++i) {
+        const uint8_t d = (i & 1) ? (b[i / 2] & 0x0F) : (b[i / 2] >> 4);
+        if (d > 9 || (i < first_digit && d != 0)) {
+          ok = false;
+          break;
+        }
+        if (i == point) {
+          if (!started) buf[n++] = '0';
+          buf[n++] = '.';
+          started = true;
+        }
+        if (d != 0 || started) {
+          buf[n++] = char('0' + d);
+          started = true;
+          zero = zero && d == 0;
+        }
+      }
+      if (!ok) break;
+      if (!started) buf[n++] = '0';
+      if (sign == 0xF && !zero) *p++ = '-';
+      return put(p, std::string_view(buf, n));
+    }
+    case FieldType::Long: {
+      int32_t d;
+      std::memcpy(&d, raw, 4);
+      if (d == 0) return p;
+      if (d < 4 || d > kLastDay) break;
+      const CivilDate c = civil_date(d);
+      p[0] = char('0' + c.year / 1000);
+      p[1] = char('0' + c.year / 100 % 10);
+      p[2] = char('0' + c.year / 10 % 10);
+      p[3] = char('0' + c.year % 10);
+      p[4] = '-';
+      p[5] = char('0' + c.month / 10);
+      p[6] = char('0' + c.month % 10);
+      p[7] = '-';
+      p[8] = char('0' + c.day / 10);
+      p[9] = char('0' + c.day % 10);
+      return p + 10;
+    }
+    default:
+      break;
+  }
+  // Decimals, numeric pictures and the rare forms: as append_csv_field()
+  // has them, which needs no allocation for text this short.
+  std::string text;
+  append_csv_field(text, ff, rec);
+  return put(p, text);
+}
+
 void append_field_text(std::string& out, const FieldDef& f, const Record& r) {
   append_field_text(out, FieldFormat(f), r.bytes());
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "record/layout.h"
 
@@ -33,6 +34,27 @@ void append_field_text(std::string& out, const FieldFormat& f, std::span<const u
 void append_field_text(std::string& out, const FieldDef& f, const Record& r);
 // The same as one CSV field: quoted when it must be.
 void append_csv_field(std::string& out, const FieldFormat& f, std::span<const uint8_t> rec);
+
+// Whole CSV rows of chosen fields for exports: each field's form prepared
+// once, a row written straight into the caller's buffer. A row's fields are
+// exactly what append_csv_field() gives for them, then the memo (as UTF-8,
+// quoted when it must be), then a line feed. Safe to use from several
+// threads at once.
+class CsvRowWriter {
+ public:
+  CsvRowWriter(const std::vector<const FieldDef*>& columns, bool with_memo);
+  // The most bytes write() gives for a row whose memo has `memo_len` bytes.
+  size_t max_row(size_t memo_len) const { return fixed_max_ + (with_memo_ ? 3 * memo_len + 3 : 0); }
+  // Writes the row at `p` and returns its end.
+  // REQUIRES: room for max_row(memo.size()) bytes at `p`.
+  char* write(char* p, std::span<const uint8_t> rec, std::string_view memo) const;
+
+ private:
+  char* write_field(char* p, const FieldFormat& f, std::span<const uint8_t> rec) const;
+  std::vector<FieldFormat> cols_;  // the fields, in column order
+  bool with_memo_;                 // the memo is the last column
+  size_t fixed_max_ = 1;           // most bytes of the fields, commas and line end
+};
 
 // Sets field `f` of `r` from CSV text. Returns "" or the reason it cannot.
 // Fields whose values are a fixed set (the Y/N flags, the setup's digit
