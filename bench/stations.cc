@@ -17,7 +17,13 @@
 // programs waits for, to tell the disk's share from the record store's.
 // Prints, per number of stations and per kind of operation, the operations
 // per second of all stations together, the median, the 99th percentile and
-// the slowest single operation.
+// the slowest single operation. Before each run it times the disk alone:
+// as many threads as the stations that write at once (half of them) each
+// writing a slot-sized block of a scratch file in DIR and flushing it, so
+// the store's share can be told from the disk's; and it prints the load
+// average before and after, since other work on the machine shows in every
+// figure.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,12 +161,61 @@ double percentile(const std::vector<uint32_t>& sorted, double p) {
   return sorted[i] / 1000.0;
 }
 
+std::string load_average() {
+  double l[3] = {0, 0, 0};
+  if (::getloadavg(l, 3) != 3) return "?";
+  char b[48];
+  std::snprintf(b, sizeof b, "%.2f %.2f %.2f", l[0], l[1], l[2]);
+  return b;
+}
+
+// The disk alone for one second: `threads` writers, each writing 108 bytes
+// into its own part of a scratch file in `dir` and flushing the file, as
+// fast as they can. Prints flushes per second, median and 99th percentile.
+void time_disk(const std::string& dir, int threads) {
+  const std::string path = dir + "/flush-probe";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  std::vector<char> zeros(size_t(threads) * 64 * 4096, 0);
+  if (!write_full(fd, zeros.data(), zeros.size()) || ::fdatasync(fd) != 0) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return;
+  }
+  std::vector<std::vector<uint32_t>> lat{size_t(threads)};
+  const auto until = Clock::now() + std::chrono::seconds(1);
+  std::vector<std::thread> ts;
+  for (int t = 0; t < threads; ++t)
+    ts.emplace_back([&, t] {
+      char slot[108];
+      std::memset(slot, 'x', sizeof slot);
+      for (long i = 0;; ++i) {
+        const auto t0 = Clock::now();
+        if (t0 >= until) break;
+        const off_t at = (off_t(t) * 64 + i % 64) * 4096;
+        if (::pwrite(fd, slot, sizeof slot, at) != ssize_t(sizeof slot) || ::fdatasync(fd) != 0) break;
+        lat[size_t(t)].push_back(
+            uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count()));
+      }
+    });
+  for (auto& t : ts) t.join();
+  ::close(fd);
+  ::unlink(path.c_str());
+  std::vector<uint32_t> all;
+  for (auto& l : lat) all.insert(all.end(), l.begin(), l.end());
+  std::sort(all.begin(), all.end());
+  std::printf("  disk alone, %d writers flushing: %zu flushes/s, p50 %.2f ms, p99 %.2f ms\n", threads, all.size(),
+              percentile(all, 0.5), percentile(all, 0.99));
+}
+
 // Runs `n` stations on a fresh copy of the file; returns false on failure.
 bool run(const std::string& base, const std::string& seed_dir, int n, double seconds, bool& met) {
   const std::string dir = base + "/run-" + std::to_string(n);
   fs::remove_all(dir);
   fs::create_directories(dir);
   for (const auto& e : fs::directory_iterator(seed_dir)) fs::copy_file(e.path(), dir + "/" + e.path().filename().string());
+  const std::string load_before = load_average();
+  if (g_sync) time_disk(dir, std::max(1, n / 2));
   int start[2];
   if (::pipe(start) != 0) return false;
   std::vector<pid_t> pids;
@@ -210,7 +265,8 @@ bool run(const std::string& base, const std::string& seed_dir, int n, double sec
     std::fprintf(stderr, "a station failed\n");
     return false;
   }
-  std::printf("%3d stations, %.1f s:\n", n, wall);
+  std::printf("%3d stations, %.1f s (load average before %s, after %s):\n", n, wall, load_before.c_str(),
+              load_average().c_str());
   std::printf("  %-7s %9s %9s %9s %9s %9s\n", "", "ops", "ops/s", "p50 ms", "p99 ms", "max ms");
   for (int k = 0; k <= kKinds; ++k) {
     std::vector<uint32_t>& l = k < kKinds ? lat[k] : all;
@@ -219,8 +275,8 @@ bool run(const std::string& base, const std::string& seed_dir, int n, double sec
     std::printf("  %-7s %9zu %9.0f %9.2f %9.2f %9.2f\n", k < kKinds ? kKindNames[k] : "all", l.size(),
                 double(l.size()) / seconds, percentile(l, 0.5), percentile(l, 0.99), l.empty() ? 0.0 : l.back() / 1000.0);
   }
-  const double p99 = percentile(all, 0.99);
-  if (p99 >= 10.0) met = false;
+  for (int k = 0; k < kKinds; ++k)
+    if (percentile(lat[k], 0.99) >= 10.0) met = false;  // every kind of operation
   // The file is whole afterwards.
   Store store(dir);
   File pay(store, PAY::DEF);

@@ -1,13 +1,16 @@
 #include "record/engine.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -536,17 +539,63 @@ Status File::commit_update() {
   if (Status s = write_header(); !s.ok()) return s;
   stage(4);
   keys_.set_dirty(false, ld64(h + 48));
+  commit_gen_ = ld64(h + 48);
+  keys_.note_committed(commit_gen_);
   unsynced_ = true;
   return kOk;
 }
 
 // After a commit: lets the other stations go on, then (unless writes are
-// deferred) waits for the disk. Flushing outside the structure lock keeps
-// readers and other writers from queueing behind this station's flush, and
-// the flushes of several stations overlap on the disk.
+// deferred) waits until the update is on disk. Waiting outside the
+// structure lock keeps readers and other writers from queueing behind the
+// flush, and one flush covers the updates of every station that committed
+// before it began (sync_through).
 Status File::sync_after_commit(Lock& lock) {
   lock.unlock();
-  if (store_->sync_writes && !sync().ok()) return kNotConfirmed;  // in place, maybe not on disk
+  if (store_->sync_writes && !sync_through(commit_gen_).ok()) return kNotConfirmed;  // in place, maybe not on disk
+  return kOk;
+}
+
+// Group commit (record/format.h, the key file's header): returns once the
+// updates up to data generation `generation` are on disk, flushing them
+// itself only when fewer than two other stations are flushing already.
+Status File::sync_through(uint64_t generation) {
+  uint32_t* flushes = keys_.flushes_word();
+  if (!flushes) return sync();
+  std::atomic_ref<uint32_t> count(*flushes);
+  for (;;) {
+    // Read the count before looking, so a flush that ends in between
+    // makes the sleep below return at once.
+    const uint32_t seen = count.load(std::memory_order_acquire);
+    if (keys_.synced() >= generation) break;
+    int64_t slot = -1;
+    for (int64_t i = 0; i < kSyncSlots && slot < 0; ++i)
+      if (ofd_lock(dat_fd_, F_WRLCK, kLockSync + i, 1, false)) slot = kLockSync + i;
+    if (slot >= 0) {
+      Status s = kOk;
+      if (keys_.synced() < generation) {
+        stage(21);
+        // Every update up to `through` made its writes before it stored
+        // its generation, so this flush covers them all.
+        const uint64_t through = std::max(keys_.committed(), generation);
+        s = sync_data(dat_fd_);
+        if (s.ok() && mem_fd_ >= 0) s = sync_data(mem_fd_);
+        if (s.ok()) keys_.note_synced(through);
+      }
+      ofd_lock(dat_fd_, F_UNLCK, slot, 1, false);
+      // Counted after the lock is free, so a station that failed to get it
+      // and is about to sleep either sees the new count or is woken.
+      count.fetch_add(1, std::memory_order_release);
+      ::syscall(SYS_futex, flushes, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+      if (!s.ok()) return s;
+      break;
+    }
+    // Two other stations are flushing: sleep until one is done. The limit
+    // covers a station killed while flushing, which wakes nobody.
+    struct timespec limit {0, 5'000'000};
+    ::syscall(SYS_futex, flushes, FUTEX_WAIT, seen, &limit, nullptr, 0);
+  }
+  unsynced_ = false;
   return kOk;
 }
 

@@ -36,8 +36,9 @@ namespace brax {
 // Test hook: called at each stage of an update (1 undo saved, 2 record
 // written, 3 keys changed, 4 header committed) and of a batch (11 begun,
 // 12 a chunk of records written, 13 records synced, 14 new keys written,
-// 15 new keys in place, 16 committed) so tests can kill a process at an
-// exact point. Null in the programs.
+// 15 new keys in place, 16 committed; 21 about to flush the updates of all
+// stations, the sync lock taken) so tests can kill a process at an exact
+// point. Null in the programs.
 extern void (*g_update_stage_hook)(int stage);
 
 class Store {
@@ -271,6 +272,7 @@ class File {
   Status rollback_batch(bool keys_replaced);
   Status commit_update();
   Status sync_after_commit(Lock& lock);
+  Status sync_through(uint64_t generation);
   Status undo_failed(Status why);
   Status sync();
   Status entries_for(std::span<const uint8_t> rec, uint32_t pos, std::vector<std::optional<std::string>>& out);
@@ -313,6 +315,7 @@ class File {
   double hold_wait_ = -1;           // seconds the armed hold may wait (-1: lock wait)
   uint32_t held_pos_ = 0;           // record this station holds, 0 = none
   bool unsynced_ = false;           // writes since the last sync
+  uint64_t commit_gen_ = 0;         // data generation of this station's last commit
   std::string detail_;              // the next error's detail (Store::error_detail)
   uint32_t damaged_pos_ = 0;        // the slot that last failed as damaged
   uint32_t set_aside_ = 0;          // slots and memos the last rebuild set aside

@@ -30,6 +30,10 @@
 //       unlocked --ADD/PUT/DELETE (lock_write)--> exclusive --commit--> unlocked
 //       shared --finds an update left unfinished (recover)--> exclusive
 //
+//   kLockSync + 0/1  write lock while a station forces the updates of
+//                    all stations to disk (group commit, at most two at a
+//                    time, see the key file's header); taken without
+//                    waiting
 //   kLockHold + p    write lock: record p is held by this station (HOLD)
 #pragma once
 
@@ -139,6 +143,37 @@ inline constexpr uint32_t kMemoHeaderSize = 512;
 //       64 16*k key table, one row per key in declaration order:
 //               +0 root page, +4 tree height (1 = the root is a leaf),
 //               +8 entries, +12 entry size
+//     4072    4 flushes: counts the flushes made for all stations (group
+//               commit, below; the word stations sleep on)
+//     4076    4 reserved
+//     4080    8 committed: data generation of the last update committed
+//     4088    8 synced: a data generation whose updates, and all before
+//               it, are known to be on the disk
+//
+// Group commit. The words at 4072..4095 are shared through the mapping of
+// the key file and changed with atomic operations in host byte order; they
+// mean something only to the stations of one host, are not covered by the
+// CRC, and a rebuilt key file starts them at 0. After each update's commit
+// point the writer stores its generation G in "committed" (structure lock
+// held). To make the update durable it then, outside the structure lock:
+//   1. returns at once when "synced" >= G;
+//   2. else, when it gets one of the two sync locks (kLockSync + 0 or 1)
+//      without waiting, reads "committed" as C, forces the data (and memo)
+//      file to disk, raises "synced" to C, lets the lock go, counts the
+//      flush in "flushes" and wakes the stations sleeping on it;
+//   3. else sleeps on "flushes" until that count changes (at most 5 ms, so
+//      a station killed while flushing delays nobody for long) and goes
+//      back to 1.
+// So one flush covers every update committed before it began, a station
+// whose update is covered returns as soon as that flush ends, and at most
+// two flushes run at a time: the second waits in the kernel behind the
+// first, so it starts without a station having to be woken first, and the
+// stations do not queue more flushes than that on the data file's header
+// page, which every update rewrites. A value that is
+// too low (0 after a rebuild; a station of an older version that does not
+// store "committed") costs a flush more, never durability: "synced" is only
+// raised to a generation whose data was flushed. A key table that reaches
+// offset 4072 leaves no room for the words: such a file flushes per update.
 //
 // Entry: the key value (components laid end to end, see record/keycode.h)
 // followed by the record position, 4 bytes big-endian, so entries are unique
@@ -160,6 +195,9 @@ inline constexpr uint32_t kKeyTableOffset = 64;
 inline constexpr uint8_t kLeaf = 1;
 inline constexpr uint8_t kBranch = 2;
 inline constexpr uint8_t kFreePage = 3;
+inline constexpr uint32_t kFlushesOffset = 4072;
+inline constexpr uint32_t kCommittedOffset = 4080;
+inline constexpr uint32_t kSyncedOffset = 4088;
 
 // ---- Reading and writing header integers (little-endian, unaligned) ----
 inline uint16_t ld16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -172,6 +210,8 @@ inline void st64(uint8_t* p, uint64_t v) { st32(p, uint32_t(v)), st32(p + 4, uin
 // ---- Locks ---------------------------------------------------------------
 inline constexpr int64_t kLockOpen = int64_t(1) << 40;
 inline constexpr int64_t kLockStructure = kLockOpen + 1;
+inline constexpr int64_t kLockSync = kLockOpen + 2;  // and + 1
+inline constexpr int64_t kSyncSlots = 2;
 inline constexpr int64_t kLockHold = kLockOpen + 16;  // + record position
 
 }  // namespace brax::fmt

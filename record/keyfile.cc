@@ -142,6 +142,50 @@ void KeyFile::set_dirty(bool d, uint64_t data_generation) {
   st32(map_ + 44, 0);
 }
 
+// ---- Group commit words ---------------------------------------------------------
+
+// The header page's shared words (at kFlushesOffset) when the key table
+// leaves them free. The mapping is page aligned, so each word is aligned
+// for atomic operations.
+uint8_t* KeyFile::shared_words() const {
+  if (!map_ || map_len_ < kPageSize || kKeyTableOffset + 16 * entry_size_.size() > kFlushesOffset) return nullptr;
+  return map_ + kFlushesOffset;
+}
+
+namespace {
+std::atomic_ref<uint64_t> word64(uint8_t* words, uint32_t offset) {
+  return std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(words + (offset - kFlushesOffset)));
+}
+}  // namespace
+
+void KeyFile::note_committed(uint64_t g) {
+  if (uint8_t* w = shared_words()) word64(w, kCommittedOffset).store(g, std::memory_order_release);
+}
+
+uint64_t KeyFile::committed() const {
+  uint8_t* w = shared_words();
+  return w ? word64(w, kCommittedOffset).load(std::memory_order_acquire) : 0;
+}
+
+uint64_t KeyFile::synced() const {
+  uint8_t* w = shared_words();
+  return w ? word64(w, kSyncedOffset).load(std::memory_order_acquire) : 0;
+}
+
+void KeyFile::note_synced(uint64_t g) {
+  uint8_t* w = shared_words();
+  if (!w) return;
+  auto a = word64(w, kSyncedOffset);
+  uint64_t cur = a.load(std::memory_order_relaxed);
+  while (cur < g && !a.compare_exchange_weak(cur, g, std::memory_order_release, std::memory_order_relaxed)) {
+  }
+}
+
+uint32_t* KeyFile::flushes_word() const {
+  uint8_t* w = shared_words();
+  return w ? reinterpret_cast<uint32_t*>(w) : nullptr;
+}
+
 Status KeyFile::refresh() {
   const size_t need = size_t(page_count()) * kPageSize;
   if (need <= map_len_) return kOk;

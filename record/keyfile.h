@@ -71,6 +71,20 @@ class KeyFile {
   void set_dirty(bool dirty, uint64_t data_generation);
   uint32_t entries(int key) const;
 
+  // Group commit (record/format.h, the key file's header): words shared by
+  // every station that maps the file, read and changed atomically without
+  // the structure lock (but for note_committed()). nullptr / 0 when the key
+  // table leaves no room for them.
+  // REQUIRES for note_committed(): the structure lock held for writing.
+  void note_committed(uint64_t data_generation);
+  uint64_t committed() const;
+  uint64_t synced() const;
+  // Raises "synced" to `data_generation` (never lowers it). REQUIRES: every
+  // update up to that generation was forced to disk.
+  void note_synced(uint64_t data_generation);
+  // The "flushes" word that stations sleep on (a futex in the mapping).
+  uint32_t* flushes_word() const;
+
   // Picks up pages that another process added. Call after taking a lock.
   Status refresh();
   // Lets go of the mapped pages this process has looked at (they stay in
@@ -128,6 +142,7 @@ class KeyFile {
                     std::vector<uint32_t>& leaves, uint64_t& budget);
   bool check_header(uint64_t layout_hash, const std::vector<uint32_t>& entry_sizes) const;
   uint32_t es(int key) const { return entry_size_[size_t(key)]; }
+  uint8_t* shared_words() const;
 
   int fd_ = -1;                       // the key file, read-write
   uint8_t* map_ = nullptr;            // shared mapping of the whole file

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -510,6 +511,173 @@ TEST(Crash, ASharingStationRepairsAnUpdateLeftUnfinished) {
   EXPECT_EQ(names, std::vector<std::string>{"ADAMS"});
   add_customer(cus, "BAKER");
   EXPECT_EQ(cus.records(), 2u);
+}
+
+// ---- One flush for several stations ---------------------------------------------
+
+// A station killed while it flushes the updates of every station (the sync
+// lock taken, its own add committed) holds no other station up, and its
+// committed add stays.
+TEST(GroupCommit, AStationKilledWhileFlushingForAllHoldsNobodyUp) {
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File cus(store, CUS::DEF);
+  create_and_share(cus);
+  add_customer(cus, "ADAMS");
+  const pid_t pid = spawn([&] {
+    Store s = test_store(dir.path());
+    File f(s, CUS::DEF);
+    if (!f.share().ok()) return false;
+    g_update_stage_hook = [](int st) {
+      if (st == 21) ::raise(SIGKILL);
+    };
+    f.rec.set_text(CUS::CUSTOMER, "BAKER");
+    (void)f.add();
+    return false;
+  });
+  ASSERT_EQ(wait_exit(pid), -1) << "the child was to be killed while flushing";
+  add_customer(cus, "CLARK");
+  std::vector<std::string> names;
+  ASSERT_TRUE(cus.set(CUS::BY_CUSTOMER).ok());
+  while (!cus.eof()) {
+    ASSERT_TRUE(cus.next().ok());
+    names.push_back(cus.rec.text(CUS::CUSTOMER));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"ADAMS", "BAKER", "CLARK"}));
+}
+
+// A flush the disk did not confirm covers nobody. Station A flushes for
+// all and fails; station B committed while A was about to flush, so A's
+// flush was to cover B's add too, and B waited for it (a third station
+// holds the other flush lock). B must flush again rather than take its add
+// for on the disk.
+namespace failed_flush {
+File* g_b = nullptr;
+std::atomic<bool> g_b_committed{false};
+std::thread g_b_thread;
+Status g_b_result = kOk;
+thread_local bool t_is_b = false;
+int g_syncs = 0;
+int fail_first_sync(int) { return g_syncs++ == 0 ? EIO : 0; }
+void hook(int st) {
+  if (t_is_b) {
+    if (st == 4) g_b_committed = true;
+    return;
+  }
+  if (st != 21 || g_b_thread.joinable()) return;
+  // A holds the sync lock: B adds now, and then waits for A's flush.
+  g_b_thread = std::thread([] {
+    t_is_b = true;
+    g_b->rec.set_text(CUS::CUSTOMER, "BAKER");
+    g_b_result = g_b->add();
+  });
+  while (!g_b_committed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+}  // namespace failed_flush
+
+TEST(GroupCommit, AFlushThatFailedCoversNobody) {
+  namespace ff = failed_flush;
+  TempDir dir;
+  Store one = test_store(dir.path()), two = test_store(dir.path());
+  File a(one, CUS::DEF), b(two, CUS::DEF);
+  create_and_share(a);
+  ASSERT_TRUE(b.share().ok());
+  ff::g_b = &b;
+  ff::g_b_committed = false, ff::g_syncs = 0, ff::g_b_result = kOk;
+  const int third = ::open(dir.file("CUSTOMER.DAT").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(third, 0);
+  struct flock busy {};
+  busy.l_type = F_WRLCK, busy.l_whence = SEEK_SET, busy.l_start = fmt::kLockSync + 1, busy.l_len = 1;
+  ASSERT_EQ(::fcntl(third, F_OFD_SETLK, &busy), 0);
+  g_sync_fault = ff::fail_first_sync;
+  g_update_stage_hook = ff::hook;
+  a.rec.set_text(CUS::CUSTOMER, "ADAMS");
+  const Status sa = a.add();
+  ASSERT_TRUE(ff::g_b_thread.joinable()) << "A did not flush for all";
+  ff::g_b_thread.join();
+  ::close(third);
+  g_update_stage_hook = nullptr;
+  g_sync_fault = nullptr;
+  EXPECT_EQ(sa.code(), kNotConfirmed);
+  EXPECT_EQ(ff::g_b_result.code(), kOk);
+  EXPECT_EQ(ff::g_syncs, 2) << "B took A's failed flush for its own";
+  EXPECT_EQ(a.records(), 2u);
+}
+
+// Stations that flush for one another, some of them killed at random
+// moments: every add that returned to any station is in the file, once, and
+// the file is sound.
+TEST(GroupCommit, StationsKilledAmongOthersLoseNoReturnedChange) {
+  constexpr int kStations = 6, kKilled = 3, kAdds = 80;
+  std::random_device rd;
+  const uint32_t seed = rd();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  TempDir dir;
+  {
+    Store s = test_store(dir.path());
+    File f(s, PAY::DEF);
+    ASSERT_TRUE(f.create().ok());
+  }
+  std::vector<pid_t> pids;
+  std::vector<int> logs;
+  for (int i = 0; i < kStations; ++i) {
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      close_inherited();
+      Store s = test_store(dir.path());  // every write waits for the disk
+      File f(s, PAY::DEF);
+      if (!f.share().ok()) ::_exit(3);
+      for (int n = 0; n < kAdds; ++n) {
+        f.rec.clear();
+        const int id = i * 1000 + n;
+        f.rec.set_text(PAY::DESCRIPTION, std::to_string(id));
+        if (!f.add().ok()) ::_exit(4);
+        if (::write(p[1], &id, sizeof id) != sizeof id) ::_exit(5);
+      }
+      ::_exit(0);
+    }
+    ::close(p[1]);
+    pids.push_back(pid);
+    logs.push_back(p[0]);
+  }
+  for (int i = 0; i < kKilled; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % 40));
+    ::kill(pids[size_t(i)], SIGKILL);
+  }
+  std::set<int> returned;
+  for (int i = 0; i < kStations; ++i) {
+    const int rc = wait_exit(pids[size_t(i)]);
+    if (i >= kKilled) {
+      EXPECT_EQ(rc, 0) << "station " << i;
+    }
+    int id;
+    while (::read(logs[size_t(i)], &id, sizeof id) == sizeof id) returned.insert(id);
+    ::close(logs[size_t(i)]);
+  }
+  Store s = test_store(dir.path());
+  File f(s, PAY::DEF);
+  if (f.share() == kKeysMustBeRebuilt) {  // a station died in the middle of an update
+    f.close();
+    ASSERT_TRUE(f.open().code() == kKeysMustBeRebuilt || s.errorcode() == 0);
+    ASSERT_TRUE(f.build().ok()) << s.error();
+    f.close();
+    ASSERT_TRUE(f.share().ok()) << s.error();
+  }
+  std::vector<std::string> problems;
+  EXPECT_TRUE(f.check(problems).ok()) << (problems.empty() ? "" : problems[0]);
+  std::multiset<int> found;
+  ASSERT_TRUE(f.set(PAY::BY_DESCRIPT).ok());
+  while (!f.eof()) {
+    ASSERT_TRUE(f.next().ok());
+    found.insert(std::stoi(f.rec.text(PAY::DESCRIPTION)));
+  }
+  for (int id : returned) EXPECT_EQ(found.count(id), 1u) << "add " << id << " returned";
+  // Beyond those, at most the add each killed station had in flight.
+  EXPECT_LE(found.size(), returned.size() + kKilled);
+  EXPECT_GE(returned.size(), size_t(kStations - kKilled) * kAdds);
 }
 
 // ---- Stations of different users in one group ---------------------------------

@@ -2,6 +2,7 @@
 // records, and putting a backup back.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +183,47 @@ TEST(Backup, RestoreIsRefusedWhileAStationHasAFileOpen) {
   msg.clear();
   EXPECT_EQ(restore_dir(s, b.path(), msg), 1);
   EXPECT_NE(msg.find("is not sound, nothing was restored"), std::string::npos) << msg;
+}
+
+// The backup holds the shop's personal data: the directories it makes are
+// the data directory's group's and closed to others, as the data is.
+TEST(Backup, MakesItsDirectoriesLikeTheDataDirectory) {
+  TempDir d, b;
+  Store s = test_store(d.path());
+  std::string msg;
+  ASSERT_EQ(import_csv(s, CUS::DEF, "CUSTOMER\nSMITH\n", false, msg), 0) << msg;
+  // Root (as in CI) can give the data directory another group than its own.
+  gid_t shop = ::getegid();
+  if (::geteuid() == 0) {
+    shop = 65534;
+    ASSERT_EQ(::chown(d.path().c_str(), uid_t(-1), shop), 0);
+  }
+  ASSERT_EQ(::chmod(b.path().c_str(), 0750), 0);
+  const std::string dest = b.path() + "/week/monday";
+  msg.clear();
+  ASSERT_EQ(backup_dir(s, dest, msg), 0) << msg;
+  for (const std::string& made : {b.path() + "/week", dest}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 07777, 02770u) << made;
+    EXPECT_EQ(st.st_gid, shop) << made;
+  }
+  struct stat fst {};
+  ASSERT_EQ(::stat((dest + "/CUSTOMER.DAT").c_str(), &fst), 0);
+  EXPECT_EQ(fst.st_mode & 0777, 0660u);
+  EXPECT_EQ(fst.st_gid, shop);
+  // A directory that was there already stays as its owner made it.
+  struct stat bst {};
+  ASSERT_EQ(::stat(b.path().c_str(), &bst), 0);
+  EXPECT_EQ(bst.st_mode & 07777, 0750u);
+  // A file where the directory should be is named.
+  { std::ofstream(b.file("inway")) << "x"; }
+  msg.clear();
+  EXPECT_EQ(backup_dir(s, b.path() + "/inway", msg), 1);
+  EXPECT_NE(msg.find("a file of that name is in the way"), std::string::npos) << msg;
+  msg.clear();
+  EXPECT_EQ(backup_dir(s, b.path() + "/inway/deeper", msg), 1);
+  EXPECT_NE(msg.find("cannot make the directory"), std::string::npos) << msg;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -803,12 +804,38 @@ int check_all(const Store& like, const std::string& dir, std::string& msg) {
 
 }  // namespace
 
+namespace {
+
+// Makes the directories of `dir` that do not exist yet, each like a work
+// directory: the data directory's group and mode 2770, so the backup is the
+// shop's group's and nobody else may read the personal data in it. Existing
+// directories are left as they are. false with errno set on failure.
+bool make_shop_dirs(const std::string& dir, const std::string& data_dir) {
+  namespace fs = std::filesystem;
+  fs::path at;
+  for (const fs::path& part : fs::path(dir)) {
+    at /= part;
+    if (part.empty() || part == "/" || part == "." || part == "..") continue;
+    if (::mkdir(at.c_str(), 0700) == 0) {
+      adopt_group(at.string(), data_dir);
+      continue;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int backup_dir(Store& store, const std::string& dest, std::string& msg) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::create_directories(dest, ec);
+  if (!make_shop_dirs(dest, store.dir().empty() ? "." : store.dir())) {
+    msg += "cannot make the directory " + dest + ": " + std::strerror(errno) + "\n";
+    return 1;
+  }
   if (!fs::is_directory(dest, ec)) {
-    msg += "cannot make the directory " + dest + "\n";
+    msg += "cannot make the directory " + dest + ": a file of that name is in the way\n";
     return 1;
   }
   if (fs::equivalent(dest, store.dir().empty() ? "." : store.dir(), ec)) {
