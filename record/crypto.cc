@@ -304,41 +304,54 @@ bool cpu_has_sha() {
   return sha && ssse3 && sse41;
 }
 
-__attribute__((target("sha,sse4.1,ssse3"))) void compress_sha_ni(uint32_t state[8], const uint8_t block[64],
+// Compresses N blocks into N chaining values at once: the rounds of
+// independent messages interleave, so the SHA unit is not left waiting for
+// one round's result before the next.
+template <int N>
+__attribute__((target("sha,sse4.1,ssse3"))) void compress_sha_ni(uint32_t* const state[N],
+                                                                  const uint8_t* const block[N],
                                                                   const uint32_t k[64]) {
   const __m128i order = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
-  __m128i tmp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state));
-  __m128i st1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4));
-  tmp = _mm_shuffle_epi32(tmp, 0xB1);           // CDAB
-  st1 = _mm_shuffle_epi32(st1, 0x1B);           // EFGH
-  __m128i st0 = _mm_alignr_epi8(tmp, st1, 8);   // ABEF
-  st1 = _mm_blend_epi16(st1, tmp, 0xF0);        // CDGH
-  const __m128i save0 = st0, save1 = st1;
-  __m128i w[4];
-  for (int i = 0; i < 16; ++i) {
-    __m128i m;
-    if (i < 4) {
-      m = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)), order);
-    } else {
-      // Words 4i..4i+3 from the sixteen before them.
-      m = _mm_sha256msg1_epu32(w[i % 4], w[(i + 1) % 4]);
-      m = _mm_add_epi32(m, _mm_alignr_epi8(w[(i + 3) % 4], w[(i + 2) % 4], 4));
-      m = _mm_sha256msg2_epu32(m, w[(i + 3) % 4]);
-    }
-    w[i % 4] = m;
-    __m128i r = _mm_add_epi32(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + 4 * i)));
-    st1 = _mm_sha256rnds2_epu32(st1, st0, r);
-    r = _mm_shuffle_epi32(r, 0x0E);
-    st0 = _mm_sha256rnds2_epu32(st0, st1, r);
+  __m128i st0[N], st1[N], save0[N], save1[N], w[N][4];
+  for (int n = 0; n < N; ++n) {
+    __m128i tmp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state[n]));
+    st1[n] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state[n] + 4));
+    tmp = _mm_shuffle_epi32(tmp, 0xB1);                // CDAB
+    st1[n] = _mm_shuffle_epi32(st1[n], 0x1B);          // EFGH
+    st0[n] = _mm_alignr_epi8(tmp, st1[n], 8);          // ABEF
+    st1[n] = _mm_blend_epi16(st1[n], tmp, 0xF0);       // CDGH
+    save0[n] = st0[n];
+    save1[n] = st1[n];
   }
-  st0 = _mm_add_epi32(st0, save0);
-  st1 = _mm_add_epi32(st1, save1);
-  tmp = _mm_shuffle_epi32(st0, 0x1B);           // FEBA
-  st1 = _mm_shuffle_epi32(st1, 0xB1);           // DCHG
-  st0 = _mm_blend_epi16(tmp, st1, 0xF0);        // DCBA
-  st1 = _mm_alignr_epi8(st1, tmp, 8);           // HGFE
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(state), st0);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), st1);
+  for (int i = 0; i < 16; ++i) {
+    const __m128i ki = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + 4 * i));
+    for (int n = 0; n < N; ++n) {
+      __m128i m;
+      if (i < 4) {
+        m = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block[n] + 16 * i)), order);
+      } else {
+        // Words 4i..4i+3 from the sixteen before them.
+        m = _mm_sha256msg1_epu32(w[n][i % 4], w[n][(i + 1) % 4]);
+        m = _mm_add_epi32(m, _mm_alignr_epi8(w[n][(i + 3) % 4], w[n][(i + 2) % 4], 4));
+        m = _mm_sha256msg2_epu32(m, w[n][(i + 3) % 4]);
+      }
+      w[n][i % 4] = m;
+      __m128i r = _mm_add_epi32(m, ki);
+      st1[n] = _mm_sha256rnds2_epu32(st1[n], st0[n], r);
+      r = _mm_shuffle_epi32(r, 0x0E);
+      st0[n] = _mm_sha256rnds2_epu32(st0[n], st1[n], r);
+    }
+  }
+  for (int n = 0; n < N; ++n) {
+    st0[n] = _mm_add_epi32(st0[n], save0[n]);
+    st1[n] = _mm_add_epi32(st1[n], save1[n]);
+    const __m128i tmp = _mm_shuffle_epi32(st0[n], 0x1B);    // FEBA
+    st1[n] = _mm_shuffle_epi32(st1[n], 0xB1);               // DCHG
+    st0[n] = _mm_blend_epi16(tmp, st1[n], 0xF0);            // DCBA
+    st1[n] = _mm_alignr_epi8(st1[n], tmp, 8);               // HGFE
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state[n]), st0[n]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state[n] + 4), st1[n]);
+  }
 }
 
 }  // namespace
@@ -361,10 +374,26 @@ bool sha256_use_hardware(bool on) {
   return g_sha_hw;
 }
 
+void Sha256::compress2(std::array<uint32_t, 8>& a, const uint8_t block_a[64], std::array<uint32_t, 8>& b,
+                       const uint8_t block_b[64]) {
+#if defined(__x86_64__)
+  if (g_sha_hw) {
+    uint32_t* const st[2] = {a.data(), b.data()};
+    const uint8_t* const bl[2] = {block_a, block_b};
+    compress_sha_ni<2>(st, bl, kRound);
+    return;
+  }
+#endif
+  compress(a, block_a);
+  compress(b, block_b);
+}
+
 void Sha256::compress(std::array<uint32_t, 8>& state, const uint8_t block[64]) {
 #if defined(__x86_64__)
   if (g_sha_hw) {
-    compress_sha_ni(state.data(), block, kRound);
+    uint32_t* const st[1] = {state.data()};
+    const uint8_t* const bl[1] = {block};
+    compress_sha_ni<1>(st, bl, kRound);
     return;
   }
 #endif
@@ -443,36 +472,55 @@ bool pbkdf2_hmac_sha256(std::span<const uint8_t> password, std::span<const uint8
   if (iterations == 0 || out.empty() || (out.size() - 1) / 32 >= 0xffffffffu) return false;
   const HmacKey prf = hmac_key(password);
   uint32_t index = 1;
-  for (size_t pos = 0; pos < out.size(); pos += 32, ++index) {
+  // Two output blocks at a time: their rounds are independent and are
+  // hashed side by side.
+  for (size_t pos = 0; pos < out.size(); pos += 64, index += 2) {
+    const bool two = out.size() - pos > 32;
     // U1 = PRF(salt || INT(index)), Ui = PRF(Ui-1), T = U1 ^ U2 ^ ... ^ Uc.
-    HmacKey first = prf;
-    first.inner.update(salt);
-    uint8_t be[4];
-    store32_be(be, index);
-    std::array<uint8_t, 32> u = hmac_with(first, be);
-    std::array<uint8_t, 32> t = u;
+    std::array<uint8_t, 32> u[2] = {}, t[2] = {};
+    for (int l = 0; l < (two ? 2 : 1); ++l) {
+      HmacKey first = prf;
+      first.inner.update(salt);
+      uint8_t be[4];
+      store32_be(be, index + uint32_t(l));
+      u[l] = hmac_with(first, be);
+      t[l] = u[l];
+    }
     // Each later round hashes 32 bytes after the key's padded block: one
     // block each for the inner and the outer hash, padded for 96 bytes.
-    uint8_t inner[64] = {}, outer[64] = {};
-    inner[32] = outer[32] = 0x80;
-    inner[62] = outer[62] = 0x03;  // 768 bits
-    std::array<uint32_t, 8> h;
-    for (uint32_t i = 1; i < iterations; ++i) {
-      std::copy(u.begin(), u.end(), inner);
-      h = prf.inner.chaining();
-      Sha256::compress(h, inner);
-      for (int k = 0; k < 8; ++k) store32_be(outer + 4 * k, h[size_t(k)]);
-      h = prf.outer.chaining();
-      Sha256::compress(h, outer);
-      for (int k = 0; k < 8; ++k) store32_be(u.data() + 4 * k, h[size_t(k)]);
-      for (size_t k = 0; k < t.size(); ++k) t[k] ^= u[k];
+    uint8_t inner[2][64] = {}, outer[2][64] = {};
+    for (int l = 0; l < 2; ++l) {
+      inner[l][32] = outer[l][32] = 0x80;
+      inner[l][62] = outer[l][62] = 0x03;  // 768 bits
     }
-    wipe(inner);
-    wipe(outer);
-    wipe_words(h);
-    std::copy_n(t.begin(), std::min<size_t>(32, out.size() - pos), out.begin() + pos);
-    wipe(u);
-    wipe(t);
+    std::array<uint32_t, 8> h[2];
+    for (uint32_t i = 1; i < iterations; ++i) {
+      for (int l = 0; l < 2; ++l) {
+        std::copy(u[l].begin(), u[l].end(), inner[l]);
+        h[l] = prf.inner.chaining();
+      }
+      if (two) Sha256::compress2(h[0], inner[0], h[1], inner[1]);
+      else Sha256::compress(h[0], inner[0]);
+      for (int l = 0; l < 2; ++l) {
+        for (int k = 0; k < 8; ++k) store32_be(outer[l] + 4 * k, h[l][size_t(k)]);
+        h[l] = prf.outer.chaining();
+      }
+      if (two) Sha256::compress2(h[0], outer[0], h[1], outer[1]);
+      else Sha256::compress(h[0], outer[0]);
+      for (int l = 0; l < 2; ++l) {
+        for (int k = 0; k < 8; ++k) store32_be(u[l].data() + 4 * k, h[l][size_t(k)]);
+        for (size_t k = 0; k < t[l].size(); ++k) t[l][k] ^= u[l][k];
+      }
+    }
+    std::copy_n(t[0].begin(), std::min<size_t>(32, out.size() - pos), out.begin() + pos);
+    if (two) std::copy_n(t[1].begin(), std::min<size_t>(32, out.size() - pos - 32), out.begin() + pos + 32);
+    for (int l = 0; l < 2; ++l) {
+      wipe(inner[l]);
+      wipe(outer[l]);
+      wipe_words(h[l]);
+      wipe(u[l]);
+      wipe(t[l]);
+    }
   }
   return true;
 }

@@ -106,6 +106,9 @@ class Sha256 {
   // messages with these, without the buffering of update() and finish().
   const std::array<uint32_t, 8>& chaining() const { return h_; }
   static void compress(std::array<uint32_t, 8>& h, const uint8_t block[64]);
+  // Two independent compressions at once (faster than one after the other).
+  static void compress2(std::array<uint32_t, 8>& a, const uint8_t block_a[64], std::array<uint32_t, 8>& b,
+                        const uint8_t block_b[64]);
 
  private:
   void compress(const uint8_t block[64]) { compress(h_, block); }

@@ -388,6 +388,15 @@ TEST(Pbkdf2HmacSha256, ShorterKeysArePrefixes) {
     ASSERT_TRUE(pbkdf2_hmac_sha256(bytes_of("passwd"), bytes_of("salt"), 1, key));
     EXPECT_EQ(hex(key), full.substr(0, 2 * len)) << len << " bytes";
   }
+  // Blocks are worked out in pairs: any length, odd block counts too, is
+  // a prefix of a longer key, over several rounds.
+  std::vector<uint8_t> longest(160);
+  ASSERT_TRUE(pbkdf2_hmac_sha256(bytes_of("passwd"), bytes_of("salt"), 3, longest));
+  for (size_t len : {1, 32, 33, 64, 65, 96, 100, 128}) {
+    std::vector<uint8_t> key(len);
+    ASSERT_TRUE(pbkdf2_hmac_sha256(bytes_of("passwd"), bytes_of("salt"), 3, key));
+    EXPECT_EQ(hex(key), hex(longest).substr(0, 2 * len)) << len << " bytes";
+  }
 }
 
 TEST(Pbkdf2HmacSha256, RefusesZeroIterationsAndEmptyOutput) {
