@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -46,11 +47,14 @@ int run(const std::string& dir, const std::string& name, const std::string& from
     return 2;
   }
   {
-    // The files the suite's other programs would have made.
+    // The files the suite's other programs would have made (those there
+    // are left alone: opening them here would time the setup file's key
+    // derivation twice).
     Store s(dir);
     for (const FileDef* d : {&CIT::DEF, &NAR::DEF, &CUS::DEF, &ORD::DEF, &REP::DEF, &WRD::DEF, &SET::DEF}) {
+      if (std::filesystem::exists(dir + "/" + d->file_name)) continue;
       File f(s, *d);
-      if (!f.share().ok() && !f.create().ok()) {
+      if (!f.create().ok()) {
         std::fprintf(stderr, "cannot make %s in %s\n", d->file_name, dir.c_str());
         return 1;
       }

@@ -100,6 +100,11 @@ bool Store::may_create(const FileDef& f) const {
   return std::find(creatable_.begin(), creatable_.end(), &f) != creatable_.end();
 }
 
+Store::DerivedKey::~DerivedKey() {
+  wipe(key);
+  wipe(std::span<uint8_t>(reinterpret_cast<uint8_t*>(password.data()), password.size()));
+}
+
 std::string Store::default_owner_password() {
   if (const char* pw = std::getenv("BRAXEN_OWNER_PASSWORD"); pw && *pw) return pw;
   return "40718253";
@@ -235,10 +240,25 @@ Status File::open_mode(bool exclusive) {
     if (ld32(h + 112) == 0 || ld32(h + 112) > kMaxCipherIterations) return fail(kInvalidDataFile);
     std::array<uint8_t, 16> salt;
     std::memcpy(salt.data(), h + 64, 16);
-    const CipherKey ck = derive_cipher_key(store_->owner_password(), salt, ld32(h + 112));
+    Store::DerivedKey& dk = store_->derived_key;
+    CipherKey ck;
+    if (dk.valid && dk.salt == salt && dk.iterations == ld32(h + 112) && dk.password == store_->owner_password()) {
+      std::memcpy(ck.enc.data(), dk.key.data(), 32);
+      std::memcpy(ck.check.data(), dk.key.data() + 32, 32);
+    } else {
+      ck = derive_cipher_key(store_->owner_password(), salt, ld32(h + 112));
+    }
     const auto check = password_check(ck);
     if (!equal_constant_time(check, std::span<const uint8_t>(h + 80, 32))) return fail(kAccessDenied);
     cipher_key_ = ck.enc;
+    dk.password = store_->owner_password();
+    dk.salt = salt;
+    dk.iterations = ld32(h + 112);
+    std::memcpy(dk.key.data(), ck.enc.data(), 32);
+    std::memcpy(dk.key.data() + 32, ck.check.data(), 32);
+    dk.valid = true;
+    wipe(ck.enc);
+    wipe(ck.check);
   }
   if (def_->memo_size) {
     const std::string mpath = with_ext(path, ".MEM");

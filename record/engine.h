@@ -88,6 +88,23 @@ class Store {
   // to disk in sorted runs, so memory stays flat in the number of records.
   size_t sort_budget = size_t(32) << 20;
 
+  // The owner-password key last worked out for an enciphered file (that
+  // takes milliseconds on purpose): the program's next opening of a file
+  // with the same salt and count uses it again. Only in memory, wiped with
+  // the store.
+  struct DerivedKey {
+    std::string password;
+    std::array<uint8_t, 16> salt{};
+    uint32_t iterations = 0;
+    std::array<uint8_t, 64> key{};  // the cipher key, then the check key
+    bool valid = false;
+    DerivedKey() = default;
+    DerivedKey(const DerivedKey&) = default;
+    DerivedKey& operator=(const DerivedKey&) = default;
+    ~DerivedKey();
+  };
+  DerivedKey derived_key;
+
  private:
   std::string dir_;
   int err_ = 0;

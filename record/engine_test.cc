@@ -348,6 +348,17 @@ TEST(Engine, SetupRecordAndMemoAreEnciphered) {
   wrong.set_owner_password("12345678");
   File other(wrong, SET::DEF);
   EXPECT_EQ(other.share().code(), kAccessDenied);
+  // The store keeps the key it worked out for the next opening, but only
+  // for the same password: changed, the file is refused.
+  ASSERT_TRUE(set.share().ok());
+  EXPECT_TRUE(store.derived_key.valid);
+  set.close();
+  store.set_owner_password("12345678");
+  EXPECT_EQ(set.share().code(), kAccessDenied);
+  store.set_owner_password(Store::default_owner_password());
+  ASSERT_TRUE(set.share().ok());
+  ASSERT_TRUE(set.get(1).ok());
+  EXPECT_EQ(set.rec.text(SET::COMPANY), "BRAXEN TV AND VIDEO");
 }
 
 TEST(Engine, OperationsOnAClosedFile) {
