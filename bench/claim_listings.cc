@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/count_lines.h"
+#include "bench/shop_files.h"
 #include "morkavet/program.h"
 #include "screen/virtual_terminal.h"
 
@@ -25,13 +26,7 @@ int run(const std::string& dir, const std::string& listing, const std::string& v
   VirtualTerminal vt;
   Morkavet p(vt, dir);
   for (File* f : p.files()) {
-    if (f->share().ok()) continue;
-    {
-      // A file the shop lacks, as the suite's other programs would make it.
-      Store s(dir);
-      File maker(s, f->def());
-      maker.create().ignore();
-    }
+    if (!make_if_missing(dir, f->def())) return 1;
     if (!f->share().ok()) {
       std::fprintf(stderr, "cannot open %s in %s: %s\n", f->def().file_name, dir.c_str(), p.store.error().c_str());
       return 1;

@@ -13,11 +13,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 
 #include "bench/count_lines.h"
+#include "bench/shop_files.h"
 #include "record/catalogue.h"
 #include "record/engine.h"
 #include "record/field.h"
@@ -46,20 +46,8 @@ int run(const std::string& dir, const std::string& name, const std::string& from
     std::fprintf(stderr, "unknown report %s\n", name.c_str());
     return 2;
   }
-  {
-    // The files the suite's other programs would have made (those there
-    // are left alone: opening them here would time the setup file's key
-    // derivation twice).
-    Store s(dir);
-    for (const FileDef* d : {&CIT::DEF, &NAR::DEF, &CUS::DEF, &ORD::DEF, &REP::DEF, &WRD::DEF, &SET::DEF}) {
-      if (std::filesystem::exists(dir + "/" + d->file_name)) continue;
-      File f(s, *d);
-      if (!f.create().ok()) {
-        std::fprintf(stderr, "cannot make %s in %s\n", d->file_name, dir.c_str());
-        return 1;
-      }
-    }
-  }
+  for (const FileDef* d : {&CIT::DEF, &NAR::DEF, &CUS::DEF, &ORD::DEF, &REP::DEF, &WRD::DEF, &SET::DEF})
+    if (!make_if_missing(dir, *d)) return 1;
   VirtualTerminal vt;
   Reports p(vt, dir);
   for (File* f : {&p.CIT, &p.NAR, &p.CUS, &p.ORD, &p.REP, &p.WRD, &p.SET})

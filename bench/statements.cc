@@ -11,11 +11,11 @@
 // the name and the statement's detail line to TEXT, and the lines printed.
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
 #include <string>
 
 #include "bench/count_lines.h"
+#include "bench/shop_files.h"
 #include "record/catalogue.h"
 #include "record/engine.h"
 #include "reports/program.h"
@@ -29,20 +29,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int run(const std::string& dir, const std::string& mode, const std::string& name, int times) {
-  {
-    // The files the suite's other programs would have made (those there
-    // are left alone: opening them here would time the setup file's key
-    // derivation twice).
-    Store s(dir);
-    for (const FileDef* d : {&CIT::DEF, &NAR::DEF, &CUS::DEF, &ORD::DEF, &REP::DEF, &WRD::DEF, &SET::DEF}) {
-      if (std::filesystem::exists(dir + "/" + d->file_name)) continue;
-      File f(s, *d);
-      if (!f.create().ok()) {
-        std::fprintf(stderr, "cannot make %s in %s\n", d->file_name, dir.c_str());
-        return 1;
-      }
-    }
-  }
+  for (const FileDef* d : {&CIT::DEF, &NAR::DEF, &CUS::DEF, &ORD::DEF, &REP::DEF, &WRD::DEF, &SET::DEF})
+    if (!make_if_missing(dir, *d)) return 1;
   VirtualTerminal vt;
   Reports p(vt, dir);
   for (File* f : {&p.CIT, &p.NAR, &p.CUS, &p.ORD, &p.REP, &p.WRD, &p.SET})

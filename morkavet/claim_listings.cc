@@ -92,15 +92,7 @@ void choose_and_print(Morkavet& p, const ClaimChoice& c) {
         // value no claim has (left in the field by Esc in the list) can
         // still be printed.
         if (w.keycode() == key::CtrlEnter) break;
-        const std::string typed = nar.text(c.field);
-        p.NAR.get(c.lookup).ignore();  // the claim of that value, when there is one
-        const int16_t saved = p.g.RequestCode;
-        p.g.RequestCode = 4;
-        c.pick_list(p);
-        const bool chosen = p.g.RequestCode == 0;
-        p.g.RequestCode = saved;
-        if (!chosen) {
-          nar.set_text(c.field, typed);
+        if (!pick_from_list(p.NAR, p.g, c.field, c.lookup, [&] { c.pick_list(p); })) {
           w.display();
           w.select(2);
           break;

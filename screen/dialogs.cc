@@ -213,4 +213,17 @@ void read_failure_notice(Ui& ui, const File& f, Status s, std::string_view conse
   if (!stop_message(ui, text)) ui.stop(text);
 }
 
+bool pick_from_list(File& file, Globals& g, const FieldDef& field, const KeyDef& lookup,
+                    const std::function<void()>& list) {
+  const std::string typed = file.rec.text(field);
+  file.get(lookup).ignore();  // the record of that value, when there is one
+  const int16_t saved = g.RequestCode;
+  g.RequestCode = 4;
+  list();
+  const bool chosen = g.RequestCode == 0;
+  g.RequestCode = saved;
+  if (!chosen) file.rec.set_text(field, typed);
+  return chosen;
+}
+
 }  // namespace brax

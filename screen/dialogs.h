@@ -9,6 +9,7 @@
 // procedures expect them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -67,5 +68,13 @@ std::string read_failure_text(const File& f, Status s, std::string_view conseque
 // message with read_failure_text. Enter goes on (the list shows what was
 // read before the failure); Esc quits the program.
 void read_failure_notice(Ui& ui, const File& f, Status s, std::string_view consequence);
+
+// A selection field's pick list: positions `file` at the record whose
+// `lookup` key has the value typed in `field`, then runs `list` in selection
+// mode (RequestCode 4; a list that takes a value leaves RequestCode 0 and
+// the value in the buffer). True when a value was taken; otherwise the
+// field keeps what was typed. RequestCode is as it was afterwards.
+bool pick_from_list(File& file, Globals& g, const FieldDef& field, const KeyDef& lookup,
+                    const std::function<void()>& list);
 
 }  // namespace brax
