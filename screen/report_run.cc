@@ -65,10 +65,12 @@ struct Runner {
     }
   }
 
+  // The window is drawn and sent every 64 records: drawing it for every
+  // record cost a whole-file report a few per cent of its time.
   void show_counter() {
-    if (!progress) return;
+    if (!progress || counter % 64 != 0) return;
     progress->display();
-    if (counter % 64 == 0) ui.present();
+    ui.present();
   }
 
   // The next record that passes the selection; sets `done` at the end.
