@@ -165,6 +165,9 @@ void File::close_files() {
   frozen_ = false;
   keys_.close();
   ahead_ = Ahead{};
+  const bool whole = whole_.enabled;
+  whole_ = Whole{};
+  whole_.enabled = whole;
   if (dat_fd_ >= 0) ::close(dat_fd_);  // drops every lock of this handle
   if (mem_fd_ >= 0) ::close(mem_fd_);
   dat_fd_ = mem_fd_ = -1;
@@ -1200,6 +1203,56 @@ bool File::ahead_valid(bool fwd) const {
   return keys_.key_generation() == a.kgen && !keys_.dirty();
 }
 
+void File::read_whole_when_small(bool on) {
+  whole_ = Whole{};
+  whole_.enabled = on;
+}
+
+// With the structure lock held: whether the whole-file copy holds the data
+// slots as they stand. Every ADD, PUT and DELETE bumps the key generation
+// and sets the dirty mark while it works, as for the read-ahead.
+bool File::whole_current() const {
+  return whole_.valid && keys_ok_ && whole_.kgen == keys_.key_generation() && !keys_.dirty();
+}
+
+// With the structure lock held and the header's counters fresh, before a
+// record is read by itself: counts the read, and once the reads since the
+// copy was last current have cost about what reading the whole file does
+// (a slot read costs about as much as copying 4 KiB), reads it whole.
+void File::consider_whole() {
+  Whole& w = whole_;
+  if (!w.enabled || mem_fd_ >= 0 || !keys_ok_ || keys_.dirty()) return;
+  if (w.valid) {  // a change since: it starts again
+    w.valid = false;
+    w.reads = 0;
+  }
+  const uint32_t hw = ld32(hdr_.data() + 32);
+  const size_t size = size_t(hw) * slot_size_;
+  if (size == 0 || size > kWholeFileBytes) return;
+  if (++w.reads < std::max<size_t>(256, size / 4096)) return;
+  w.reads = 0;
+  w.bytes.resize(size);
+  if (!read_all(dat_fd_, w.bytes.data(), size, off_t(kDataHeaderSize)).ok()) return;  // read one by one
+  w.valid = true;
+  w.kgen = keys_.key_generation();
+  w.slots = hw;
+}
+
+// read_slot() for a read under the structure lock: from the whole-file
+// copy when it is current.
+Status File::read_slot_shared(uint32_t pos, std::vector<uint8_t>& out, std::string* memo) {
+  if (!whole_current()) consider_whole();
+  if (!whole_current()) return read_slot(pos, out, memo);
+  if (pos == 0 || pos > whole_.slots) return kRecordNotFound;
+  out.resize(def_->record_length);
+  if (Status s = open_slot(pos, whole_.bytes.data() + size_t(pos - 1) * slot_size_, out.data()); !s.ok()) {
+    if (s == kInvalidDataFile) damaged_pos_ = pos;
+    return s;
+  }
+  if (memo) memo->clear();
+  return kOk;
+}
+
 // NEXT/PREVIOUS from the read-ahead; false when it cannot serve.
 bool File::serve_ahead(bool fwd) {
   if (ahead_.next >= ahead_.count || !ahead_valid(fwd)) return false;
@@ -1241,7 +1294,7 @@ void File::fill_ahead(bool fwd, KeyFile::Pos from, const std::string& from_entry
     if (keys_.damaged() || (fwd ? e <= *prev : e >= *prev)) break;
     AheadItem& it = a.items[a.count];
     it.rpos = entry_position(e);
-    if (!read_slot(it.rpos, it.rec, &it.memo).ok()) break;
+    if (!read_slot_shared(it.rpos, it.rec, &it.memo).ok()) break;
     it.entry.assign(e);
     it.pos = q;
     prev = &it.entry;
@@ -1358,9 +1411,13 @@ bool File::bof() {
 // its memo) as the last record read; the buffer stays as it was when that
 // fails.
 Status File::read_record(uint32_t pos) {
-  if (Status s = read_all(dat_fd_, hdr_.data(), kUndoOffset + 4, 0); !s.ok()) return s;  // the counters
-  if (pos == 0 || pos > ld32(hdr_.data() + 32)) return kRecordNotFound;
-  if (Status s = read_slot(pos, rec_buf_, &memo_buf_); !s.ok()) return s;
+  if (whole_current()) {
+    if (pos == 0 || pos > whole_.slots) return kRecordNotFound;
+  } else {
+    if (Status s = read_all(dat_fd_, hdr_.data(), kUndoOffset + 4, 0); !s.ok()) return s;  // the counters
+    if (pos == 0 || pos > ld32(hdr_.data() + 32)) return kRecordNotFound;
+  }
+  if (Status s = read_slot_shared(pos, rec_buf_, &memo_buf_); !s.ok()) return s;
   std::memcpy(rec.bytes().data(), rec_buf_.data(), rec_buf_.size());
   rec.memo().swap(memo_buf_);
   last_pos_ = pos;

@@ -195,6 +195,15 @@ class File {
   // Forces deferred writes to disk (see Store::sync_writes).
   Status flush();
 
+  // For a run that reads much of a file (a report, a listing): while on, a
+  // small file (data slots up to kWholeFileBytes, no memo) whose records
+  // are being read one by one is read whole once those reads have cost
+  // about what reading it whole does, and its records are then taken from
+  // that copy for as long as the key file shows no change by any station
+  // (the read-ahead's rule). Off lets go of the copy.
+  void read_whole_when_small(bool on);
+  static constexpr size_t kWholeFileBytes = size_t(16) << 20;
+
   // Reads every live record in position order; `fn` returns false to stop.
   // For the data tool and checks: the buffer is left as it was.
   Status scan(const std::function<bool(uint32_t pos, std::span<const uint8_t> rec, const std::string& memo)>& fn);
@@ -302,6 +311,9 @@ class File {
   bool serve_ahead(bool forward_dir);
   void fill_ahead(bool forward_dir, KeyFile::Pos from, const std::string& from_entry);
   bool ahead_valid(bool forward_dir) const;
+  bool whole_current() const;
+  void consider_whole();
+  Status read_slot_shared(uint32_t pos, std::vector<uint8_t>& out, std::string* memo);
   bool free_list_sound(std::string& why);
   Status records_view(const KeyDef* k, const std::function<Status(const RecordSource&)>& fn);
   Status collect_order(int ki, std::vector<uint32_t>& positions);
@@ -369,10 +381,33 @@ class File {
     std::vector<AheadItem> items;
   };
   Ahead ahead_;
+
+  // The data slots read whole (read_whole_when_small()).
+  struct Whole {
+    bool enabled = false;
+    bool valid = false;         // `bytes` holds slots 1..`slots` as read at `kgen`
+    uint64_t kgen = 0;
+    uint32_t slots = 0;
+    size_t reads = 0;           // records read one by one since it was last current
+    std::vector<uint8_t> bytes;
+  };
+  Whole whole_;
   static constexpr size_t kWalkedBeforeRelease = 16384;
   std::vector<uint8_t> slot_buf_;   // one slot as read from the file
   std::vector<uint8_t> rec_buf_;    // a record read by NEXT/PREVIOUS
   std::string memo_buf_;
+};
+
+// File::read_whole_when_small() for as long as it lives.
+class WholeFileReads {
+ public:
+  explicit WholeFileReads(File& f) : f_(f) { f_.read_whole_when_small(true); }
+  ~WholeFileReads() { f_.read_whole_when_small(false); }
+  WholeFileReads(const WholeFileReads&) = delete;
+  WholeFileReads& operator=(const WholeFileReads&) = delete;
+
+ private:
+  File& f_;
 };
 
 }  // namespace brax

@@ -170,6 +170,7 @@ RunEnd run_report(Ui& ui, Globals& g, ReportRun& run) {
   // so it never stands behind a question.
   if (run.ask && !run.ask()) return RunEnd::NotRun;
   rn.records = f.records();
+  const WholeFileReads whole(f);
   if (run.progress) {
     rn.progress.emplace(ui, progress_window(rn.records, rn.counter));
     rn.progress->setcursor();
