@@ -165,9 +165,7 @@ void File::close_files() {
   frozen_ = false;
   keys_.close();
   ahead_ = Ahead{};
-  const bool whole = whole_.enabled;
-  whole_ = Whole{};
-  whole_.enabled = whole;
+  whole_.unmap();
   if (dat_fd_ >= 0) ::close(dat_fd_);  // drops every lock of this handle
   if (mem_fd_ >= 0) ::close(mem_fd_);
   dat_fd_ = mem_fd_ = -1;
@@ -1203,8 +1201,16 @@ bool File::ahead_valid(bool fwd) const {
   return keys_.key_generation() == a.kgen && !keys_.dirty();
 }
 
+void File::Whole::unmap() {
+  if (map) ::munmap(const_cast<uint8_t*>(map), map_len);
+  map = nullptr;
+  map_len = 0;
+  valid = false;
+  reads = 0;
+}
+
 void File::read_whole_when_small(bool on) {
-  whole_ = Whole{};
+  whole_.unmap();
   whole_.enabled = on;
 }
 
@@ -1216,23 +1222,26 @@ bool File::whole_current() const {
 }
 
 // With the structure lock held and the header's counters fresh, before a
-// record is read by itself: counts the read, and once the reads since the
-// copy was last current have cost about what reading the whole file does
-// (a slot read costs about as much as copying 4 KiB), reads it whole.
+// record is read by itself: counts the read, and once a few have been read
+// since the mapping was last current, maps the slots as they stand. The
+// mapping is only read while the file is as it was then, so no station can
+// have shortened it meanwhile.
 void File::consider_whole() {
   Whole& w = whole_;
   if (!w.enabled || mem_fd_ >= 0 || !keys_ok_ || keys_.dirty()) return;
-  if (w.valid) {  // a change since: it starts again
-    w.valid = false;
-    w.reads = 0;
-  }
+  if (w.map) w.unmap();  // a change since: it starts again
+  if (++w.reads < kReadsBeforeWhole) return;
+  w.reads = 0;
   const uint32_t hw = ld32(hdr_.data() + 32);
   const size_t size = size_t(hw) * slot_size_;
-  if (size == 0 || size > kWholeFileBytes) return;
-  if (++w.reads < std::max<size_t>(256, size / 4096)) return;
-  w.reads = 0;
-  w.bytes.resize(size);
-  if (!read_all(dat_fd_, w.bytes.data(), size, off_t(kDataHeaderSize)).ok()) return;  // read one by one
+  struct stat st;
+  if (size == 0 || size > kWholeFileBytes || ::fstat(dat_fd_, &st) != 0 ||
+      size_t(st.st_size) < kDataHeaderSize + size)
+    return;  // read one by one
+  void* m = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, dat_fd_, off_t(kDataHeaderSize));
+  if (m == MAP_FAILED) return;
+  w.map = static_cast<const uint8_t*>(m);
+  w.map_len = size;
   w.valid = true;
   w.kgen = keys_.key_generation();
   w.slots = hw;
@@ -1245,7 +1254,7 @@ Status File::read_slot_shared(uint32_t pos, std::vector<uint8_t>& out, std::stri
   if (!whole_current()) return read_slot(pos, out, memo);
   if (pos == 0 || pos > whole_.slots) return kRecordNotFound;
   out.resize(def_->record_length);
-  if (Status s = open_slot(pos, whole_.bytes.data() + size_t(pos - 1) * slot_size_, out.data()); !s.ok()) {
+  if (Status s = open_slot(pos, whole_.map + size_t(pos - 1) * slot_size_, out.data()); !s.ok()) {
     if (s == kInvalidDataFile) damaged_pos_ = pos;
     return s;
   }

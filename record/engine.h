@@ -197,12 +197,13 @@ class File {
 
   // For a run that reads much of a file (a report, a listing): while on, a
   // small file (data slots up to kWholeFileBytes, no memo) whose records
-  // are being read one by one is read whole once those reads have cost
-  // about what reading it whole does, and its records are then taken from
-  // that copy for as long as the key file shows no change by any station
-  // (the read-ahead's rule). Off lets go of the copy.
+  // are being read one by one is mapped whole once a few have been read,
+  // and its records are then taken from the mapping instead of read one
+  // by one, for as long as the key file shows no change by any station
+  // (the read-ahead's rule). Off lets go of the mapping.
   void read_whole_when_small(bool on);
   static constexpr size_t kWholeFileBytes = size_t(16) << 20;
+  static constexpr size_t kReadsBeforeWhole = 64;
 
   // Reads every live record in position order; `fn` returns false to stop.
   // For the data tool and checks: the buffer is left as it was.
@@ -382,14 +383,20 @@ class File {
   };
   Ahead ahead_;
 
-  // The data slots read whole (read_whole_when_small()).
+  // The data slots mapped whole (read_whole_when_small()).
   struct Whole {
+    Whole() = default;
+    Whole(const Whole&) = delete;
+    Whole& operator=(const Whole&) = delete;
+    ~Whole() { unmap(); }
+    void unmap();
     bool enabled = false;
-    bool valid = false;         // `bytes` holds slots 1..`slots` as read at `kgen`
+    bool valid = false;         // `map` shows slots 1..`slots` as they stood at `kgen`
     uint64_t kgen = 0;
     uint32_t slots = 0;
     size_t reads = 0;           // records read one by one since it was last current
-    std::vector<uint8_t> bytes;
+    const uint8_t* map = nullptr;
+    size_t map_len = 0;
   };
   Whole whole_;
   static constexpr size_t kWalkedBeforeRelease = 16384;
