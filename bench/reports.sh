@@ -96,7 +96,7 @@ median() {
 printf '%-13s %9s %9s %6s %10s %12s %12s %12s %12s\n' report ours_s sqlite_s ratio lines peak100k_KB peak10k_KB \
   anon100k_KB anon10k_KB
 for r in TECH_PELVORA TECH_ALL BY_STATUS PRINT_NOTPD PRINT_BILLED PRINT_SUBMIS SPEND SPEND_ITEM CONTRACT_LIS PRINT_RENEWA; do
-  ours=$(median "$bench" shop100k "$r")
+  ours=$(median "$bench" --timed shop100k "$r")
   theirs=$(median sqlite3 sq.db ".output sq_out.txt" "${query[$r]}")
   read -r _ _ _ lines _ peak _ _ anon _ < <("$bench" shop100k "$r")
   read -r _ _ _ _ _ peak10 _ _ anon10 _ < <("$bench" shop10k "$r")

@@ -8,6 +8,8 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -466,61 +468,74 @@ std::array<uint8_t, 32> hmac_sha256(std::span<const uint8_t> key, std::span<cons
   return hmac_with(hmac_key(key), data);
 }
 
+namespace {
+
+// PBKDF2 output block `index`, and block `index + 1` when `two`, into t[0]
+// and t[1]: the two blocks' rounds are independent and are hashed side by
+// side.
+void pbkdf2_blocks(const HmacKey& prf, std::span<const uint8_t> salt, uint32_t iterations, uint32_t index,
+                   bool two, std::array<uint8_t, 32> (&t)[2]) {
+  // U1 = PRF(salt || INT(index)), Ui = PRF(Ui-1), T = U1 ^ U2 ^ ... ^ Uc.
+  std::array<uint8_t, 32> u[2] = {};
+  t[0] = t[1] = {};
+  for (int l = 0; l < (two ? 2 : 1); ++l) {
+    HmacKey first = prf;
+    first.inner.update(salt);
+    uint8_t be[4];
+    store32_be(be, index + uint32_t(l));
+    u[l] = hmac_with(first, be);
+    t[l] = u[l];
+  }
+  // Each later round hashes 32 bytes after the key's padded block: one
+  // block each for the inner and the outer hash, padded for 96 bytes.
+  uint8_t inner[2][64] = {}, outer[2][64] = {};
+  for (int l = 0; l < 2; ++l) {
+    inner[l][32] = outer[l][32] = 0x80;
+    inner[l][62] = outer[l][62] = 0x03;  // 768 bits
+  }
+  std::array<uint32_t, 8> h[2];
+  for (uint32_t i = 1; i < iterations; ++i) {
+    for (int l = 0; l < 2; ++l) {
+      std::copy(u[l].begin(), u[l].end(), inner[l]);
+      h[l] = prf.inner.chaining();
+    }
+    if (two) Sha256::compress2(h[0], inner[0], h[1], inner[1]);
+    else Sha256::compress(h[0], inner[0]);
+    for (int l = 0; l < 2; ++l) {
+      for (int k = 0; k < 8; ++k) store32_be(outer[l] + 4 * k, h[l][size_t(k)]);
+      h[l] = prf.outer.chaining();
+    }
+    if (two) Sha256::compress2(h[0], outer[0], h[1], outer[1]);
+    else Sha256::compress(h[0], outer[0]);
+    for (int l = 0; l < 2; ++l) {
+      for (int k = 0; k < 8; ++k) store32_be(u[l].data() + 4 * k, h[l][size_t(k)]);
+      for (size_t k = 0; k < t[l].size(); ++k) t[l][k] ^= u[l][k];
+    }
+  }
+  for (int l = 0; l < 2; ++l) {
+    wipe(inner[l]);
+    wipe(outer[l]);
+    wipe_words(h[l]);
+    wipe(u[l]);
+  }
+}
+
+}  // namespace
+
 bool pbkdf2_hmac_sha256(std::span<const uint8_t> password, std::span<const uint8_t> salt,
                         uint32_t iterations, std::span<uint8_t> out) {
   // The block index is 32 bits, so at most 2^32 - 1 blocks of output.
   if (iterations == 0 || out.empty() || (out.size() - 1) / 32 >= 0xffffffffu) return false;
   const HmacKey prf = hmac_key(password);
   uint32_t index = 1;
-  // Two output blocks at a time: their rounds are independent and are
-  // hashed side by side.
   for (size_t pos = 0; pos < out.size(); pos += 64, index += 2) {
     const bool two = out.size() - pos > 32;
-    // U1 = PRF(salt || INT(index)), Ui = PRF(Ui-1), T = U1 ^ U2 ^ ... ^ Uc.
-    std::array<uint8_t, 32> u[2] = {}, t[2] = {};
-    for (int l = 0; l < (two ? 2 : 1); ++l) {
-      HmacKey first = prf;
-      first.inner.update(salt);
-      uint8_t be[4];
-      store32_be(be, index + uint32_t(l));
-      u[l] = hmac_with(first, be);
-      t[l] = u[l];
-    }
-    // Each later round hashes 32 bytes after the key's padded block: one
-    // block each for the inner and the outer hash, padded for 96 bytes.
-    uint8_t inner[2][64] = {}, outer[2][64] = {};
-    for (int l = 0; l < 2; ++l) {
-      inner[l][32] = outer[l][32] = 0x80;
-      inner[l][62] = outer[l][62] = 0x03;  // 768 bits
-    }
-    std::array<uint32_t, 8> h[2];
-    for (uint32_t i = 1; i < iterations; ++i) {
-      for (int l = 0; l < 2; ++l) {
-        std::copy(u[l].begin(), u[l].end(), inner[l]);
-        h[l] = prf.inner.chaining();
-      }
-      if (two) Sha256::compress2(h[0], inner[0], h[1], inner[1]);
-      else Sha256::compress(h[0], inner[0]);
-      for (int l = 0; l < 2; ++l) {
-        for (int k = 0; k < 8; ++k) store32_be(outer[l] + 4 * k, h[l][size_t(k)]);
-        h[l] = prf.outer.chaining();
-      }
-      if (two) Sha256::compress2(h[0], outer[0], h[1], outer[1]);
-      else Sha256::compress(h[0], outer[0]);
-      for (int l = 0; l < 2; ++l) {
-        for (int k = 0; k < 8; ++k) store32_be(u[l].data() + 4 * k, h[l][size_t(k)]);
-        for (size_t k = 0; k < t[l].size(); ++k) t[l][k] ^= u[l][k];
-      }
-    }
+    std::array<uint8_t, 32> t[2];
+    pbkdf2_blocks(prf, salt, iterations, index, two, t);
     std::copy_n(t[0].begin(), std::min<size_t>(32, out.size() - pos), out.begin() + pos);
     if (two) std::copy_n(t[1].begin(), std::min<size_t>(32, out.size() - pos - 32), out.begin() + pos + 32);
-    for (int l = 0; l < 2; ++l) {
-      wipe(inner[l]);
-      wipe(outer[l]);
-      wipe_words(h[l]);
-      wipe(u[l]);
-      wipe(t[l]);
-    }
+    wipe(t[0]);
+    wipe(t[1]);
   }
   return true;
 }
@@ -529,10 +544,31 @@ bool pbkdf2_hmac_sha256(std::span<const uint8_t> password, std::span<const uint8
 
 CipherKey derive_cipher_key(std::string_view password, std::span<const uint8_t, 16> salt,
                             uint32_t iterations) {
+  CipherKey key;
+  // Every program opens the setup file at start-up: with a second
+  // processor the two blocks are worked out at once, one on each.
+  if (std::thread::hardware_concurrency() >= 2) {
+    const HmacKey prf = hmac_key(bytes_of(password));
+    const uint32_t n = std::max(iterations, 1u);
+    std::array<uint8_t, 32> enc[2], check[2];
+    try {
+      std::thread other([&] { pbkdf2_blocks(prf, salt, n, 2, false, check); });
+      pbkdf2_blocks(prf, salt, n, 1, false, enc);
+      other.join();
+      key.enc = enc[0];
+      key.check = check[0];
+      for (auto* t : {&enc, &check}) {
+        wipe((*t)[0]);
+        wipe((*t)[1]);
+      }
+      return key;
+    } catch (const std::system_error&) {
+      // No thread to be had: both on this one, as below.
+    }
+  }
   std::array<uint8_t, 64> dk;
   // Cannot fail: the count is at least 1 and the output 64 bytes.
   (void)pbkdf2_hmac_sha256(bytes_of(password), salt, std::max(iterations, 1u), dk);
-  CipherKey key;
   std::copy_n(dk.begin(), 32, key.enc.begin());
   std::copy_n(dk.begin() + 32, 32, key.check.begin());
   wipe(dk);

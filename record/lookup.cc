@@ -11,8 +11,31 @@ KeyedLookup::KeyedLookup(File& file, const KeyDef& key, size_t capacity)
   assert(key.parts.size() == 1);
 }
 
+// Every record by its key value, the first in position order of each value
+// (the one GET finds), when the file stands still while it is read.
+void KeyedLookup::read_whole() {
+  tried_whole_ = true;
+  const uint64_t mark = file_.change_mark();
+  if (mark == 0 || file_.records() > capacity_ / 2) return;
+  std::unordered_map<std::string, std::optional<Record>> all;
+  Record r(file_.rec);
+  std::string k;
+  const bool read = file_.scan([&](uint32_t, std::span<const uint8_t> bytes, const std::string& memo) {
+                      std::copy(bytes.begin(), bytes.end(), r.bytes().begin());
+                      r.memo() = memo;
+                      k.clear();
+                      if (encode_key(key_, r.bytes(), k) && !all.contains(k)) all.emplace(k, r);
+                      return all.size() <= capacity_ / 2;
+                    }).ok();
+  ++reads_;
+  if (!read || all.size() > capacity_ / 2 || file_.change_mark() != mark) return;
+  seen_ = std::move(all);
+  whole_mark_ = mark;
+}
+
 bool KeyedLookup::find(std::string_view value) {
   Record& rec = file_.rec;
+  if (!tried_whole_) read_whole();
   rec.clear();
   rec.set_text(*key_.parts[0], value);
   std::string k;  // the value as the key holds it ("Smith" is "SMITH")
@@ -24,6 +47,13 @@ bool KeyedLookup::find(std::string_view value) {
     }
     rec = *it->second;
     return true;
+  }
+  if (whole_mark_ != 0) {
+    if (file_.change_mark() == whole_mark_) {  // not in the file
+      rec.clear();
+      return false;
+    }
+    whole_mark_ = 0;  // changed since: values not met are read again
   }
   if (seen_.size() >= capacity_) seen_.clear();
   ++reads_;

@@ -318,7 +318,18 @@ class Destination {
 
   // Writes what was collected.
   Status flush(std::string& detail) {
-    std::string block = std::exchange(pending_, std::string());
+    // The block's room is kept for the one after it, so a long report
+    // does not ask the heap for a new block (and hand it back) each time.
+    std::string block = std::exchange(pending_, std::move(spare_));
+    pending_.clear();
+    struct Recycle {
+      std::string& block;
+      std::string& spare;
+      ~Recycle() {
+        block.clear();
+        if (block.capacity() > spare.capacity()) spare.swap(block);
+      }
+    } recycle{block, spare_};
     if (block.empty() || fd_ < 0) return kOk;
     std::string_view bytes = block;
     // A print command that ended early must not end the program.
@@ -444,6 +455,7 @@ class Destination {
 
   static constexpr size_t kBlock = size_t(64) << 10;  // bytes collected before a write
   std::string pending_;  // bytes not yet written
+  std::string spare_;    // room of the last block written, for the next
   int fd_ = -1;      // file, device, or the pipe to the print command
   pid_t child_ = -1;  // the print command, while it runs
   int out_ = -1;     // where the print command's output went
