@@ -356,6 +356,92 @@ __attribute__((target("sha,sse4.1,ssse3"))) void compress_sha_ni(uint32_t* const
   }
 }
 
+// A chaining value in the SHA instructions' ABEF/CDGH form.
+__attribute__((target("sha,sse4.1,ssse3"))) inline void sha_ni_state(const uint32_t* h, __m128i& abef,
+                                                                       __m128i& cdgh) {
+  const __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h)), 0xB1);  // CDAB
+  cdgh = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4)), 0x1B);          // EFGH
+  abef = _mm_alignr_epi8(tmp, cdgh, 8);
+  cdgh = _mm_blend_epi16(cdgh, tmp, 0xF0);
+}
+
+// One compression of each of N 32-byte messages after a padded block, from
+// the chaining value (c0, c1): m[n] holds the message's eight words and is
+// replaced by the digest's, the message of the next round.
+template <int N>
+__attribute__((target("sha,sse4.1,ssse3"))) inline void sha_ni_compress32(__m128i c0, __m128i c1, __m128i (&m)[N][2],
+                                                                            const uint32_t k[64]) {
+  // Message words 8..15: the padding of a 96-byte message.
+  const __m128i pad2 = _mm_set_epi32(0, 0, 0, int(0x80000000u));
+  const __m128i pad3 = _mm_set_epi32(768, 0, 0, 0);
+  __m128i st0[N], st1[N], w[N][4];
+  for (int n = 0; n < N; ++n) st0[n] = c0, st1[n] = c1;
+  for (int i = 0; i < 16; ++i) {
+    const __m128i ki = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + 4 * i));
+    for (int n = 0; n < N; ++n) {
+      __m128i x;
+      if (i < 2) {
+        x = m[n][i];
+      } else if (i < 4) {
+        x = i == 2 ? pad2 : pad3;
+      } else {
+        x = _mm_sha256msg1_epu32(w[n][i % 4], w[n][(i + 1) % 4]);
+        x = _mm_add_epi32(x, _mm_alignr_epi8(w[n][(i + 3) % 4], w[n][(i + 2) % 4], 4));
+        x = _mm_sha256msg2_epu32(x, w[n][(i + 3) % 4]);
+      }
+      w[n][i % 4] = x;
+      __m128i r = _mm_add_epi32(x, ki);
+      st1[n] = _mm_sha256rnds2_epu32(st1[n], st0[n], r);
+      r = _mm_shuffle_epi32(r, 0x0E);
+      st0[n] = _mm_sha256rnds2_epu32(st0[n], st1[n], r);
+    }
+  }
+  for (int n = 0; n < N; ++n) {
+    st0[n] = _mm_add_epi32(st0[n], c0);
+    st1[n] = _mm_add_epi32(st1[n], c1);
+    const __m128i tmp = _mm_shuffle_epi32(st0[n], 0x1B);  // FEBA
+    st1[n] = _mm_shuffle_epi32(st1[n], 0xB1);             // DCHG
+    m[n][0] = _mm_blend_epi16(tmp, st1[n], 0xF0);         // words 0..3
+    m[n][1] = _mm_alignr_epi8(st1[n], tmp, 8);            // words 4..7
+  }
+}
+
+// PBKDF2's later rounds with the SHA instructions, N output blocks side by
+// side: U(i) = PRF(U(i-1)) hashes 32 bytes after the key's padded block, so
+// each round is one compression from the inner chaining value and one from
+// the outer, and the digest of one is the message of the next. Everything
+// stays in registers from round to round, as words. `u` holds U1 and `t` T
+// on entry (big-endian bytes); `t` holds T after `rounds` - 1 rounds.
+template <int N>
+__attribute__((target("sha,sse4.1,ssse3"))) void pbkdf2_rounds_sha_ni(const uint32_t inner[8], const uint32_t outer[8],
+                                                                       const std::array<uint8_t, 32>* u,
+                                                                       std::array<uint8_t, 32>* t, uint32_t rounds,
+                                                                       const uint32_t k[64]) {
+  const __m128i order = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+  __m128i in0, in1, out0, out1;
+  sha_ni_state(inner, in0, in1);
+  sha_ni_state(outer, out0, out1);
+  __m128i m[N][2], acc[N][2];  // U as message words; T
+  for (int n = 0; n < N; ++n)
+    for (int h = 0; h < 2; ++h) {
+      m[n][h] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u[n].data() + 16 * h)), order);
+      acc[n][h] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t[n].data() + 16 * h)), order);
+    }
+  for (uint32_t i = 1; i < rounds; ++i) {
+    sha_ni_compress32<N>(in0, in1, m, k);
+    sha_ni_compress32<N>(out0, out1, m, k);
+    for (int n = 0; n < N; ++n) {
+      acc[n][0] = _mm_xor_si128(acc[n][0], m[n][0]);
+      acc[n][1] = _mm_xor_si128(acc[n][1], m[n][1]);
+    }
+  }
+  for (int n = 0; n < N; ++n)
+    for (int h = 0; h < 2; ++h) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(t[n].data() + 16 * h), _mm_shuffle_epi8(acc[n][h], order));
+      acc[n][h] = m[n][h] = _mm_setzero_si128();
+    }
+}
+
 }  // namespace
 #endif
 
@@ -486,6 +572,15 @@ void pbkdf2_blocks(const HmacKey& prf, std::span<const uint8_t> salt, uint32_t i
     u[l] = hmac_with(first, be);
     t[l] = u[l];
   }
+#if defined(__x86_64__)
+  if (g_sha_hw) {
+    if (two) pbkdf2_rounds_sha_ni<2>(prf.inner.chaining().data(), prf.outer.chaining().data(), u, t, iterations, kRound);
+    else pbkdf2_rounds_sha_ni<1>(prf.inner.chaining().data(), prf.outer.chaining().data(), u, t, iterations, kRound);
+    wipe(u[0]);
+    wipe(u[1]);
+    return;
+  }
+#endif
   // Each later round hashes 32 bytes after the key's padded block: one
   // block each for the inner and the outer hash, padded for 96 bytes.
   uint8_t inner[2][64] = {}, outer[2][64] = {};
