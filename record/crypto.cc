@@ -8,8 +8,6 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -640,27 +638,6 @@ bool pbkdf2_hmac_sha256(std::span<const uint8_t> password, std::span<const uint8
 CipherKey derive_cipher_key(std::string_view password, std::span<const uint8_t, 16> salt,
                             uint32_t iterations) {
   CipherKey key;
-  // Every program opens the setup file at start-up: with a second
-  // processor the two blocks are worked out at once, one on each.
-  if (std::thread::hardware_concurrency() >= 2) {
-    const HmacKey prf = hmac_key(bytes_of(password));
-    const uint32_t n = std::max(iterations, 1u);
-    std::array<uint8_t, 32> enc[2], check[2];
-    try {
-      std::thread other([&] { pbkdf2_blocks(prf, salt, n, 2, false, check); });
-      pbkdf2_blocks(prf, salt, n, 1, false, enc);
-      other.join();
-      key.enc = enc[0];
-      key.check = check[0];
-      for (auto* t : {&enc, &check}) {
-        wipe((*t)[0]);
-        wipe((*t)[1]);
-      }
-      return key;
-    } catch (const std::system_error&) {
-      // No thread to be had: both on this one, as below.
-    }
-  }
   std::array<uint8_t, 64> dk;
   // Cannot fail: the count is at least 1 and the output 64 bytes.
   (void)pbkdf2_hmac_sha256(bytes_of(password), salt, std::max(iterations, 1u), dk);
