@@ -6,6 +6,25 @@
 
 namespace brax {
 
+namespace {
+
+// `value` as key `key` of `file` holds it ("Smith" is "SMITH"), into `out`:
+// encoded from `probe`, a blank record of the file with only the key's
+// field set.
+const std::string& value_key(File& file, const KeyDef& key, std::optional<Record>& probe, std::string& out,
+                             std::string_view value) {
+  if (!probe) {
+    probe.emplace(file.rec);
+    probe->clear();
+  }
+  probe->set_text(*key.parts[0], value);
+  out.clear();
+  encode_key(key, probe->bytes(), out);
+  return out;
+}
+
+}  // namespace
+
 KeyedLookup::KeyedLookup(File& file, const KeyDef& key, size_t capacity)
     : file_(file), key_(key), capacity_(capacity) {
   assert(key.parts.size() == 1);
@@ -33,13 +52,12 @@ void KeyedLookup::read_whole() {
   whole_mark_ = mark;
 }
 
+const std::string& KeyedLookup::key_of(std::string_view value) { return value_key(file_, key_, probe_, k_, value); }
+
 bool KeyedLookup::find(std::string_view value) {
   Record& rec = file_.rec;
   if (!tried_whole_) read_whole();
-  rec.clear();
-  rec.set_text(*key_.parts[0], value);
-  std::string k;  // the value as the key holds it ("Smith" is "SMITH")
-  encode_key(key_, rec.bytes(), k);
+  const std::string& k = key_of(value);
   if (auto it = seen_.find(k); it != seen_.end()) {
     if (!it->second) {
       rec.clear();
@@ -57,12 +75,14 @@ bool KeyedLookup::find(std::string_view value) {
   }
   if (seen_.size() >= capacity_) seen_.clear();
   ++reads_;
+  rec.clear();
+  rec.set_text(*key_.parts[0], value);
   if (file_.get(key_).ok()) {
-    seen_.emplace(std::move(k), rec);
+    seen_.emplace(k, rec);
     return true;
   }
   rec.clear();
-  seen_.emplace(std::move(k), std::nullopt);
+  seen_.emplace(k, std::nullopt);
   return false;
 }
 
@@ -101,12 +121,11 @@ void OrderedLookup::step() {
   encode_key(key_, file_.rec.bytes(), at_);
 }
 
+const std::string& OrderedLookup::key_of(std::string_view value) { return value_key(file_, key_, probe_, k_, value); }
+
 bool OrderedLookup::find(std::string_view value) {
   Record& rec = file_.rec;
-  rec.clear();
-  rec.set_text(*key_.parts[0], value);
-  std::string k;  // the value as the key holds it
-  encode_key(key_, rec.bytes(), k);
+  const std::string& k = key_of(value);
   if (!failed_) {
     if (!walking_ || k < gap_ || (!at_end_ && k == at_ && !at_first_)) seek(value, k);
     // A few records on is a walk; further, a search.

@@ -41,10 +41,16 @@ class KeyedLookup {
  private:
   void read_whole();
 
+  // The value as the key holds it ("Smith" is "SMITH"), from `probe_`,
+  // a blank record with only the key field set.
+  const std::string& key_of(std::string_view value);
+
   File& file_;
   const KeyDef& key_;
   size_t capacity_;
   size_t reads_ = 0;
+  std::optional<Record> probe_;
+  std::string k_;
   bool tried_whole_ = false;
   uint64_t whole_mark_ = 0;  // the file's change mark when read whole; 0: not read whole
   std::unordered_map<std::string, std::optional<Record>> seen_;  // by key text
@@ -71,6 +77,7 @@ class OrderedLookup {
  private:
   void seek(std::string_view value, const std::string& k);
   void step();
+  const std::string& key_of(std::string_view value);  // as KeyedLookup's
 
   File& file_;
   const KeyDef& key_;
@@ -82,6 +89,8 @@ class OrderedLookup {
   std::string gap_;        // no record has a key value from here to `at_`
                            // (to the end when `at_end_`)
   std::optional<Record> current_;
+  std::optional<Record> probe_;
+  std::string k_;
 };
 
 }  // namespace brax

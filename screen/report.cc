@@ -312,6 +312,14 @@ class Destination {
   Status write(std::string_view bytes, std::string& detail) {
     if (fd_ < 0) return kFileNotOpen;
     pending_.append(bytes);
+    return appended(detail);
+  }
+
+  // A section is filled in place at the end of the bytes not yet written
+  // (no copy of it on the way), then appended() says it is there.
+  bool writable() const { return fd_ >= 0; }
+  std::string& pending() { return pending_; }
+  Status appended(std::string& detail) {
     if (target.kind == Target::Kind::File && pending_.size() < kBlock) return kOk;
     return flush(detail);
   }
@@ -535,7 +543,13 @@ std::string Report::filled(const Section& s) const {
 }
 
 void Report::fill(const Section& s, std::string& out) const {
-  out.assign(s.text());
+  out.clear();
+  append_filled(s, out);
+}
+
+void Report::append_filled(const Section& s, std::string& out) const {
+  const size_t base = out.size();
+  out.append(s.text());
   const auto& fields = s.fields();
   std::string formatted;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -574,7 +588,7 @@ void Report::fill(const Section& s, std::string& out) const {
         break;
       }
     }
-    const size_t at = s.offsets()[i];
+    const size_t at = base + s.offsets()[i];
     if (number && int(v.size()) == f.width && v.find_first_not_of('#') == std::string::npos) {
       // Too large for the template: the number widens to the left over
       // what stands before it, never printed as "#####".
@@ -582,8 +596,8 @@ void Report::fill(const Section& s, std::string& out) const {
       wide.width = 31;
       std::string all = wide.format(value);
       all.erase(0, all.find_first_not_of(' '));
-      size_t line_start = out.rfind('\n', at == 0 ? 0 : at - 1);
-      line_start = line_start == std::string::npos || at == 0 ? 0 : line_start + 1;
+      size_t line_start = at == base ? std::string::npos : out.rfind('\n', at - 1);
+      line_start = line_start == std::string::npos || line_start < base ? base : line_start + 1;
       while (line_start < at && out[line_start] == '\r') ++line_start;
       const size_t end = at + size_t(f.width);
       const size_t start = end - std::min(all.size(), end - line_start);
@@ -606,8 +620,12 @@ void Report::fill(const Section& s, std::string& out) const {
 void Report::emit(const Section& s) {
   if (!dest_) return;
   std::string detail;
-  fill(s, line_);
-  if (Status st = dest_->write(line_, detail); !st.ok()) fail(st, detail);
+  Status st = kFileNotOpen;
+  if (dest_->writable()) {
+    append_filled(s, dest_->pending());
+    st = dest_->appended(detail);
+  }
+  if (!st.ok()) fail(st, detail);
 }
 
 void Report::start_page() {
