@@ -3,10 +3,12 @@
 # 20,000-contract file of gen_data.py against the sqlite3 shell selecting
 # the same rows in the same order into a file (median wall time of RUNS
 # whole processes; ratio ours / sqlite; our peak memory beside it, and on a
-# 10,000-claim shop). The peak counts the pages of the key file that a
-# walk maps in (shared with the page cache, about 45 bytes a record for
-# one key); the process's own memory ("anon", at the end of the run) is
-# the figure that stays flat in the file size.
+# 10,000-claim shop). The peak counts the pages of mapped files: those of
+# the key file that a walk maps in (shared with the page cache, about 45
+# bytes a record for one key), and a data file of at most 16 MiB that a
+# report run maps whole (the contracts; the claims of the 10,000-claim
+# shop), so it is bounded, not proportional to the file; the process's own
+# memory ("anon", at the end of the run) stays flat in the file size.
 #
 #   bench/reports.sh [WORKDIR]        (RUNS=3 by default)
 #
