@@ -138,10 +138,15 @@ std::string_view trim(std::string_view s) {
 
 std::string date_text(int32_t n) {
   if (n <= 0) return std::string(8, ' ');
-  // A report prints the same few dates line after line.
-  thread_local int32_t last_n = 0;
-  thread_local char last[8];
-  if (n == last_n) return std::string(last, 8);
+  // A report prints the same dates line after line: the texts of recent
+  // ones are kept, each in the place its day number picks.
+  struct Recent {
+    int32_t n = 0;
+    char text[8];
+  };
+  thread_local Recent recent[64];
+  Recent& r = recent[uint32_t(n) % 64];
+  if (r.n == n) return std::string(r.text, 8);
   const CivilDate c = civil_date(n);
   std::string s;
   put2(s, c.month);
@@ -150,8 +155,8 @@ std::string date_text(int32_t n) {
   s.push_back('/');
   put2(s, c.year % 100);
   if (s.size() == 8) {
-    std::memcpy(last, s.data(), 8);
-    last_n = n;
+    std::memcpy(r.text, s.data(), 8);
+    r.n = n;
   }
   return s;
 }
