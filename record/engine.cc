@@ -165,6 +165,7 @@ void File::close_files() {
   frozen_ = false;
   keys_.close();
   ahead_ = Ahead{};
+  whole_.unmap();
   if (dat_fd_ >= 0) ::close(dat_fd_);  // drops every lock of this handle
   if (mem_fd_ >= 0) ::close(mem_fd_);
   dat_fd_ = mem_fd_ = -1;
@@ -1225,6 +1226,67 @@ bool File::ahead_valid(bool fwd) const {
   return keys_.key_generation() == a.kgen && !keys_.dirty();
 }
 
+void File::Whole::unmap() {
+  if (map) ::munmap(const_cast<uint8_t*>(map), map_len);
+  map = nullptr;
+  map_len = 0;
+  valid = false;
+  reads = 0;
+}
+
+void File::read_whole_when_small(bool on) {
+  whole_.unmap();
+  whole_.enabled = on;
+}
+
+// With the structure lock held: whether the whole-file copy holds the data
+// slots as they stand. Every ADD, PUT and DELETE bumps the key generation
+// and sets the dirty mark while it works, as for the read-ahead.
+bool File::whole_current() const {
+  return whole_.valid && keys_ok_ && whole_.kgen == keys_.key_generation() && !keys_.dirty();
+}
+
+// With the structure lock held and the header's counters fresh, before a
+// record is read by itself: counts the read, and once a few have been read
+// since the mapping was last current, maps the slots as they stand. The
+// mapping is only read while the file is as it was then, so no station can
+// have shortened it meanwhile.
+void File::consider_whole() {
+  Whole& w = whole_;
+  if (!w.enabled || mem_fd_ >= 0 || !keys_ok_ || keys_.dirty()) return;
+  if (w.map) w.unmap();  // a change since: it starts again
+  if (++w.reads < kReadsBeforeWhole) return;
+  w.reads = 0;
+  const uint32_t hw = ld32(hdr_.data() + 32);
+  const size_t size = size_t(hw) * slot_size_;
+  struct stat st;
+  if (size == 0 || size > kWholeFileBytes || ::fstat(dat_fd_, &st) != 0 ||
+      size_t(st.st_size) < kDataHeaderSize + size)
+    return;  // read one by one
+  void* m = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, dat_fd_, off_t(kDataHeaderSize));
+  if (m == MAP_FAILED) return;
+  w.map = static_cast<const uint8_t*>(m);
+  w.map_len = size;
+  w.valid = true;
+  w.kgen = keys_.key_generation();
+  w.slots = hw;
+}
+
+// read_slot() for a read under the structure lock: from the whole-file
+// copy when it is current.
+Status File::read_slot_shared(uint32_t pos, std::vector<uint8_t>& out, std::string* memo) {
+  if (!whole_current()) consider_whole();
+  if (!whole_current()) return read_slot(pos, out, memo);
+  if (pos == 0 || pos > whole_.slots) return kRecordNotFound;
+  out.resize(def_->record_length);
+  if (Status s = open_slot(pos, whole_.map + size_t(pos - 1) * slot_size_, out.data()); !s.ok()) {
+    if (s == kInvalidDataFile) damaged_pos_ = pos;
+    return s;
+  }
+  if (memo) memo->clear();
+  return kOk;
+}
+
 // Makes read-ahead item `i` the last record read and the sequence's place.
 void File::serve_item(size_t i) {
   AheadItem& it = ahead_.items[i];
@@ -1297,7 +1359,7 @@ Status File::read_on(bool fwd, bool& looked) {
   if (a.items.empty()) a.items.resize(1);
   AheadItem& first = a.items[0];
   first.rpos = entry_position(e);
-  Status s = read_slot(first.rpos, first.rec, &first.memo);
+  Status s = read_slot_shared(first.rpos, first.rec, &first.memo);
   if (s == kRecordNotFound) s = kKeysMustBeRebuilt;  // a key entry without its record
   if (!s.ok()) return s;
   first.entry.assign(e);
@@ -1332,7 +1394,7 @@ void File::fill_ahead(bool fwd, KeyFile::Pos from) {
     if (keys_.damaged() || (fwd ? e <= *prev : e >= *prev)) break;
     AheadItem& it = a.items[a.count];
     it.rpos = entry_position(e);
-    if (!read_slot(it.rpos, it.rec, &it.memo).ok()) break;
+    if (!read_slot_shared(it.rpos, it.rec, &it.memo).ok()) break;
     it.entry.assign(e);
     it.pos = q;
     prev = &it.entry;
@@ -1448,9 +1510,13 @@ bool File::at_edge(bool fwd) {
 // its memo) as the last record read; the buffer stays as it was when that
 // fails.
 Status File::read_record(uint32_t pos) {
-  if (Status s = load_counters(); !s.ok()) return s;
-  if (pos == 0 || pos > ld32(hdr_.data() + 32)) return kRecordNotFound;
-  if (Status s = read_slot(pos, rec_buf_, &memo_buf_); !s.ok()) return s;
+  if (whole_current()) {
+    if (pos == 0 || pos > whole_.slots) return kRecordNotFound;
+  } else {
+    if (Status s = load_counters(); !s.ok()) return s;
+    if (pos == 0 || pos > ld32(hdr_.data() + 32)) return kRecordNotFound;
+  }
+  if (Status s = read_slot_shared(pos, rec_buf_, &memo_buf_); !s.ok()) return s;
   std::memcpy(rec.bytes().data(), rec_buf_.data(), rec_buf_.size());
   rec.memo().swap(memo_buf_);
   last_pos_ = pos;

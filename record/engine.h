@@ -195,6 +195,16 @@ class File {
   // Forces deferred writes to disk (see Store::sync_writes).
   Status flush();
 
+  // For a run that reads much of a file (a report, a listing): while on, a
+  // small file (data slots up to kWholeFileBytes, no memo) whose records
+  // are being read one by one is mapped whole once a few have been read,
+  // and its records are then taken from the mapping instead of read one
+  // by one, for as long as the key file shows no change by any station
+  // (the read-ahead's rule). Off lets go of the mapping.
+  void read_whole_when_small(bool on);
+  static constexpr size_t kWholeFileBytes = size_t(16) << 20;
+  static constexpr size_t kReadsBeforeWhole = 64;
+
   // Reads every live record in position order; `fn` returns false to stop.
   // For the data tool and checks: the buffer is left as it was.
   Status scan(const std::function<bool(uint32_t pos, std::span<const uint8_t> rec, const std::string& memo)>& fn);
@@ -306,6 +316,9 @@ class File {
   void fill_ahead(bool forward_dir, KeyFile::Pos from);
   bool ahead_valid(bool forward_dir) const;
   bool at_edge(bool forward_dir);
+  bool whole_current() const;
+  void consider_whole();
+  Status read_slot_shared(uint32_t pos, std::vector<uint8_t>& out, std::string* memo);
   bool free_list_sound(std::string& why);
   Status records_view(const KeyDef* k, const std::function<Status(const RecordSource&)>& fn);
   Status collect_order(int ki, std::vector<uint32_t>& positions);
@@ -379,10 +392,39 @@ class File {
     std::vector<AheadItem> items;
   };
   Ahead ahead_;
+
+  // The data slots mapped whole (read_whole_when_small()).
+  struct Whole {
+    Whole() = default;
+    Whole(const Whole&) = delete;
+    Whole& operator=(const Whole&) = delete;
+    ~Whole() { unmap(); }
+    void unmap();
+    bool enabled = false;
+    bool valid = false;         // `map` shows slots 1..`slots` as they stood at `kgen`
+    uint64_t kgen = 0;
+    uint32_t slots = 0;
+    size_t reads = 0;           // records read one by one since it was last current
+    const uint8_t* map = nullptr;
+    size_t map_len = 0;
+  };
+  Whole whole_;
   static constexpr size_t kWalkedBeforeRelease = 16384;
   std::vector<uint8_t> slot_buf_;   // one slot as read from the file
   std::vector<uint8_t> rec_buf_;    // a record read by NEXT/PREVIOUS
   std::string memo_buf_;
+};
+
+// File::read_whole_when_small() for as long as it lives.
+class WholeFileReads {
+ public:
+  explicit WholeFileReads(File& f) : f_(f) { f_.read_whole_when_small(true); }
+  ~WholeFileReads() { f_.read_whole_when_small(false); }
+  WholeFileReads(const WholeFileReads&) = delete;
+  WholeFileReads& operator=(const WholeFileReads&) = delete;
+
+ private:
+  File& f_;
 };
 
 }  // namespace brax

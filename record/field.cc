@@ -35,9 +35,10 @@ bool pack_decimal(std::span<uint8_t> bytes, int digits, int64_t units) {
   assert(bytes.size() == packed_width(digits));
   const int64_t limit = decimal_limit(digits);
   if (units > limit || units < -limit) return false;
+  std::memset(bytes.data(), 0, bytes.size());
+  if (units == 0) return true;  // every nibble 0, the sign too (a cleared record)
   uint64_t mag = units < 0 ? uint64_t(-units) : uint64_t(units);
   const uint32_t nibbles = uint32_t(bytes.size()) * 2;
-  std::memset(bytes.data(), 0, bytes.size());
   for (uint32_t n = nibbles - 1; n >= 1; --n) {
     const uint8_t d = uint8_t(mag % 10);
     mag /= 10;

@@ -40,4 +40,38 @@ class KeyedLookup {
   std::unordered_map<std::string, std::optional<Record>> seen_;  // by key text
 };
 
+// Lookups whose values mostly come in the order of the key they look up
+// (the contract of each certificate, in certificate order): instead of a
+// search for every value, the lookup walks on in the key from the last
+// record it reached, so a run of lookups costs the reads of one walk
+// (which reads ahead). A value lower than the last one, or far ahead of
+// it, is searched for and the walk goes on from there. It answers as GET by
+// the key would (the first record with the value), except that the record
+// the walk stands on may show as it was when the walk reached it, as with
+// KeyedLookup. It moves the file's key sequence, so nothing else may walk
+// the file meanwhile.
+class OrderedLookup {
+ public:
+  // REQUIRES: `key` is a key of `file` made of one field.
+  OrderedLookup(File& file, const KeyDef& key);
+
+  // As KeyedLookup::find.
+  bool find(std::string_view value);
+
+ private:
+  void seek(std::string_view value, const std::string& k);
+  void step();
+
+  File& file_;
+  const KeyDef& key_;
+  bool walking_ = false;   // the walk has been put somewhere
+  bool at_end_ = false;    // it went past the last record
+  bool failed_ = false;    // a read failed: every value is searched for
+  std::string at_;         // the key value of `current_`, the record it stands on
+  bool at_first_ = false;  // `current_` is the first record of its value
+  std::string gap_;        // no record has a key value from here to `at_`
+                           // (to the end when `at_end_`)
+  std::optional<Record> current_;
+};
+
 }  // namespace brax

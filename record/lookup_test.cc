@@ -65,5 +65,57 @@ TEST(KeyedLookup, StaysWithinItsCapacity) {
   EXPECT_EQ(lookup.reads(), 4u);
 }
 
+// A walk answers every value as GET by the key does, in order or not:
+// payments of customers C000..C198 (even numbers, three of each, so the
+// first of equal values counts), looked up going on, back, the same
+// again, far ahead, before the first and after the last; a payment
+// another station adds between two lookups is seen by the next one.
+TEST(OrderedLookup, AnswersAsGetDoes) {
+  TempDir dir;
+  Store store = test_store(dir.path());
+  File PAY{store, PAY::DEF};
+  create_and_share(PAY);
+  for (int copy = 0; copy < 3; ++copy) {
+    for (int n = 0; n < 200; n += 2) {
+      PAY.rec.clear();
+      char name[8];
+      std::snprintf(name, sizeof name, "C%03d", n);
+      PAY.rec.set_text(PAY::CUSTOMER, name);
+      (void)PAY.rec.set_number(PAY::NUMBER, n * 10 + copy);
+      ASSERT_EQ(PAY.add().code(), kOk);
+    }
+  }
+  File other{store, PAY::DEF};  // another station on the same file
+  ASSERT_EQ(other.share().code(), kOk);
+  File probe{store, PAY::DEF};
+  ASSERT_EQ(probe.share().code(), kOk);
+
+  OrderedLookup lookup(PAY, PAY::BY_CUSTOMER);
+  const char* const values[] = {"C000", "c000", "C001", "C002", "C003", "C0031", "C010", "C010",
+                                "C011", "C010", "C008", "C150", "C151", "C152", "",     "B",
+                                "C198", "C199", "C198", "Z",    "C050", "C052", "C053", "C054",
+                                "ADDED", "C198", "C056", "Z",   "C000"};
+  for (const char* v : values) {
+    SCOPED_TRACE(v);
+    if (std::string_view(v) == "ADDED") {  // another station adds C055 ahead of the walk
+      other.rec.clear();
+      other.rec.set_text(PAY::CUSTOMER, "C055");
+      (void)other.rec.set_number(PAY::NUMBER, 555);
+      ASSERT_EQ(other.add().code(), kOk);
+      v = "C055";
+    }
+    probe.rec.clear();
+    probe.rec.set_text(PAY::CUSTOMER, v);
+    const bool expected = probe.get(PAY::BY_CUSTOMER).ok();
+    ASSERT_EQ(lookup.find(v), expected);
+    if (expected) {
+      EXPECT_EQ(PAY.rec.number(PAY::NUMBER), probe.rec.number(PAY::NUMBER));
+      EXPECT_EQ(PAY.pointer(), probe.pointer());
+    } else {
+      EXPECT_EQ(PAY.rec.text(PAY::CUSTOMER), "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brax

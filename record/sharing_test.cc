@@ -1057,11 +1057,19 @@ TEST(ReadAhead, AWalkSeesEveryChangeMadeWhileItReads) {
        },
        {"C050/", "C051/", "C052/"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  // The same with the file read whole: a first walk over all of it makes
+  // the copy the second walk reads from.
+  for (const bool whole : {false, true}) for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + std::string(whole ? ", read whole" : ""));
     Pair p;
     File &walker = p.walker, &other = p.other;
+    walker.read_whole_when_small(whole);
     for (int i = 0; i < 300; ++i) add_customer(other, name_of('C', i));
+    if (whole) {
+      ASSERT_TRUE(walker.set(CUS::BY_CUSTOMER).ok());
+      while (walker.next().ok()) {
+      }
+    }
     ASSERT_TRUE(walker.set(CUS::BY_CUSTOMER).ok());
     for (int i = 0; i < 50; ++i) ASSERT_TRUE(walker.next().ok());
     ASSERT_EQ(walker.rec.text(CUS::CUSTOMER), "C049");

@@ -4,6 +4,7 @@
 // per serial number.
 #include <string>
 
+#include "record/lookup.h"
 #include "reports/layout.h"
 #include "reports/program.h"
 #include "screen/picture.h"
@@ -218,6 +219,10 @@ void SPEND(Reports& p) {
                              {picture_field(2, 64, "####.##", field_var(p.WRD.rec, WRD::ORIG_COST)),
                               picture_field(2, 72, "-#,###.##", group_total)});
   const Section line_end("\r");
+  // The groups come in certificate order, so their contracts are found by
+  // walking the contracts on in contract number order.
+  OrderedLookup contracts(p.WRD, WRD::BY_CONTRACT);
+  const WholeFileReads whole(p.WRD);
   ReportRun run{
       .file = p.NAR,
       .key = NAR::BY_CERTIFICA,
@@ -247,9 +252,7 @@ void SPEND(Reports& p) {
                       [&](Report& r) {
                         // The contract of the group's last claim; none: cost 0.
                         const std::string certificate = nar.text(NAR::CERTIFICATE);
-                        p.WRD.rec.clear();
-                        p.WRD.rec.set_text(WRD::CONTRACT_NO, certificate);
-                        if (certificate.empty() || !p.WRD.get(WRD::BY_CONTRACT).ok()) p.WRD.rec.clear();
+                        if (certificate.empty() || !contracts.find(certificate)) p.WRD.rec.clear();
                         r.print(group_footer).ignore();
                       }}},
       .closing = [&](Report& r) { r.print(line_end).ignore(); },

@@ -107,6 +107,32 @@ std::string Picture::format(int64_t v) const {
   }
   if (v == 0 && blank_zero) return std::string(size_t(width), ' ');
   const bool neg = v < 0;
+  if (places >= 0 && places <= 18) {
+    // The body (digits, commas, point) is made from the right in place;
+    // reports format a number of every line this way.
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    uint64_t u = neg ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
+    if (places > 0) {
+      for (int i = 0; i < places; ++i, u /= 10) *--p = char('0' + u % 10);
+      *--p = '.';
+    }
+    int n = 0;  // whole-number digits so far
+    do {
+      if (thousands && n > 0 && n % 3 == 0) *--p = ',';
+      *--p = char('0' + u % 10);
+      u /= 10;
+      ++n;
+    } while (u != 0);
+    const size_t body = size_t(end - p);
+    const int room = width - int(body) - (neg ? 1 : 0);
+    if (room < 0) return std::string(size_t(width), '#');
+    std::string out(size_t(room) + (neg ? 1 : 0), zero_fill ? '0' : ' ');
+    if (neg) out[zero_fill ? 0 : size_t(room)] = '-';
+    out.append(p, body);
+    return out;
+  }
   std::string digits = std::to_string(neg ? -(v + 1) + uint64_t(1) : uint64_t(v));
   if (int(digits.size()) <= places) digits.insert(0, size_t(places + 1 - int(digits.size())), '0');
   std::string ip = digits.substr(0, digits.size() - size_t(places));

@@ -23,8 +23,8 @@ inline Var field_var(Record& r, const FieldDef& f) {
     case FieldType::String:
     case FieldType::Picture:
     case FieldType::Group:
-      return Var::text_fn([rp, fp] { return rp->text(*fp); },
-                          [rp, fp](std::string_view s) { rp->set_text(*fp, s); });
+      return Var::text_view_fn([rp, fp] { return rtrim(rp->raw(*fp)); },
+                               [rp, fp](std::string_view s) { rp->set_text(*fp, s); });
     default:
       return Var::number_fn([rp, fp] { return rp->number(*fp); },
                             [rp, fp](int64_t v) { (void)rp->set_number(*fp, v); });

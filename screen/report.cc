@@ -517,37 +517,44 @@ Status Report::open() {
 }
 
 std::string Report::filled(const Section& s) const {
-  std::string out = s.text();
+  std::string out;
+  fill(s, out);
+  return out;
+}
+
+void Report::fill(const Section& s, std::string& out) const {
+  out.assign(s.text());
   const auto& fields = s.fields();
+  std::string formatted;
   for (size_t i = 0; i < fields.size(); ++i) {
     const ReportField& f = fields[i];
-    std::string v;
+    std::string_view v;
     bool number = false;  // a number through a number picture: `value`
     int64_t value = 0;
     switch (f.kind) {
       case ReportField::Kind::Copy:
-        v = f.var.text();  // cut or padded to the width where it is written
+        v = f.var.view(scratch_);  // cut or padded to the width where it is written
         break;
       case ReportField::Kind::Picture:
         if (f.var.is_text()) {
-          v = f.picture.format_text(f.var.text());
+          v = formatted = f.picture.format_text(f.var.view(scratch_));
         } else {
           value = rescaled(f.var.number(), f.held_places, f.picture.places);
           number = f.picture.kind == Picture::Kind::Number;
-          v = f.picture.format(value);
+          v = formatted = f.picture.format(value);
         }
         break;
       case ReportField::Kind::Slot: {
         auto it = slots_.find(f.slot);
         if (it == slots_.end()) {
-          v = std::string(size_t(f.width), ' ');
+          v = {};  // blanks
         } else if (f.picture.kind != Picture::Kind::None) {
           if (it->second.is_number) {
             value = it->second.number;
             number = f.picture.kind == Picture::Kind::Number;
-            v = f.picture.format(value);
+            v = formatted = f.picture.format(value);
           } else {
-            v = f.picture.format_text(it->second.text);
+            v = formatted = f.picture.format_text(it->second.text);
           }
         } else {
           v = it->second.text;
@@ -579,16 +586,16 @@ std::string Report::filled(const Section& s) const {
     // value cut or padded with blanks.
     const size_t width = size_t(std::max(f.width, 0));
     const size_t n = std::min(v.size(), width);
-    out.replace(at, n, v, 0, n);
+    std::copy_n(v.data(), n, out.begin() + long(at));
     std::fill_n(out.begin() + long(at + n), width - n, ' ');
   }
-  return out;
 }
 
 void Report::emit(const Section& s) {
   if (!dest_) return;
   std::string detail;
-  if (Status st = dest_->write(filled(s), detail); !st.ok()) fail(st, detail);
+  fill(s, line_);
+  if (Status st = dest_->write(line_, detail); !st.ok()) fail(st, detail);
 }
 
 void Report::start_page() {

@@ -203,6 +203,10 @@ class Report {
   void emit(const Section& s);
   void fail(Status s, const std::string& detail);
   std::string filled(const Section& s) const;
+  // filled() into `out`, whose room is kept from line to line.
+  void fill(const Section& s, std::string& out) const;
+  mutable std::string line_;     // the section being printed
+  mutable std::string scratch_;  // a value that cannot be read in place
 
   Globals& g_;
   ReportLayout layout_;

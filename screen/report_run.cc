@@ -65,10 +65,12 @@ struct Runner {
     }
   }
 
+  // The window is drawn and sent every 64 records: drawing it for every
+  // record cost a whole-file report a few per cent of its time.
   void show_counter() {
-    if (!progress) return;
+    if (!progress || counter % 64 != 0) return;
     progress->display();
-    if (counter % 64 == 0) ui.present();
+    ui.present();
   }
 
   // The next record that passes the selection; sets `done` at the end.
@@ -168,6 +170,7 @@ RunEnd run_report(Ui& ui, Globals& g, ReportRun& run) {
   // so it never stands behind a question.
   if (run.ask && !run.ask()) return RunEnd::NotRun;
   rn.records = f.records();
+  const WholeFileReads whole(f);
   if (run.progress) {
     rn.progress.emplace(ui, progress_window(rn.records, rn.counter));
     rn.progress->setcursor();

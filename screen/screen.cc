@@ -16,6 +16,16 @@ Var Var::text_fn(std::function<std::string()> get, std::function<void(std::strin
   return v;
 }
 
+Var Var::text_view_fn(std::function<std::string_view()> get, std::function<void(std::string_view)> set) {
+  Var v;
+  v.kind_ = Kind::TextFn;
+  auto f = std::make_shared<Fns>();
+  f->view_text = std::move(get);
+  f->set_text = std::move(set);
+  v.fns_ = std::move(f);
+  return v;
+}
+
 Var Var::number_fn(std::function<int64_t()> get, std::function<void(int64_t)> set) {
   Var v;
   v.kind_ = Kind::NumberFn;
@@ -46,11 +56,25 @@ Var Var::at(int i) const {
 std::string Var::text() const {
   switch (kind_) {
     case Kind::Text: return *static_cast<std::string*>(p_);
-    case Kind::TextFn: return fns_->get_text ? fns_->get_text() : std::string();
+    case Kind::TextFn:
+      if (fns_->get_text) return fns_->get_text();
+      return fns_->view_text ? std::string(fns_->view_text()) : std::string();
     case Kind::None:
     case Kind::PerRow: return {};
     default: return std::to_string(number());
   }
+}
+
+std::string_view Var::view(std::string& scratch) const {
+  switch (kind_) {
+    case Kind::Text: return *static_cast<std::string*>(p_);
+    case Kind::TextFn:
+      if (fns_->view_text) return fns_->view_text();
+      break;
+    default: break;
+  }
+  scratch = text();
+  return scratch;
 }
 
 int64_t Var::number() const {

@@ -44,6 +44,11 @@ class Var {
 
   // A text value read and written through functions (a record field).
   static Var text_fn(std::function<std::string()> get, std::function<void(std::string_view)> set = {});
+  // A text value that lives elsewhere and is read in place (a field of a
+  // record buffer): `get` returns a view that stays valid until the value
+  // is next changed. Reports print it without copying it first.
+  static Var text_view_fn(std::function<std::string_view()> get,
+                          std::function<void(std::string_view)> set = {});
   // A number read and written through functions.
   static Var number_fn(std::function<int64_t()> get, std::function<void(int64_t)> set = {});
   // For the elements of a repeat group: repetition i (from 1) uses the
@@ -65,6 +70,9 @@ class Var {
   Var at(int i) const;
 
   std::string text() const;       // text variables; numbers as digits
+  // The same as text(), as a view: into the variable itself where it can
+  // be read in place, otherwise into `scratch`. Valid until either changes.
+  std::string_view view(std::string& scratch) const;
   int64_t number() const;         // number variables; 0 for text
   void set_text(std::string_view s) const;
   // false when the value does not fit the variable's type.
@@ -74,6 +82,7 @@ class Var {
   enum class Kind : uint8_t { None, Text, I64, I32, I16, U8, TextFn, NumberFn, PerRow };
   struct Fns {
     std::function<std::string()> get_text;
+    std::function<std::string_view()> view_text;
     std::function<void(std::string_view)> set_text;
     std::function<int64_t()> get_number;
     std::function<void(int64_t)> set_number;
