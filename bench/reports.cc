@@ -1,9 +1,13 @@
 // What each listing report of REPORTS costs over a shop's files
 // (bench/reports.sh makes the shop and compares with the sqlite3 shell).
 //
-//   reports DIR NAME [FROM TO]   runs the report NAME (TECH_ALL, BY_STATUS,
+//   reports [--timed] DIR NAME [FROM TO]
+//                                runs the report NAME (TECH_ALL, BY_STATUS,
 //                                SPEND ...) to TEXT, the dates FROM..TO
-//                                (MM/DD/YY) where it asks for them
+//                                (MM/DD/YY) where it asks for them;
+//                                --timed: for a run whose whole process is
+//                                timed, the lines are not counted (-1), so
+//                                the time is the report's alone
 //
 // The report runs as a clerk runs it, the dialogs answered with TEXT, and
 // prints the milliseconds, the lines printed, the peak resident memory and
@@ -29,7 +33,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int run(const std::string& dir, const std::string& name, const std::string& from, const std::string& to) {
+int run(const std::string& dir, const std::string& name, const std::string& from, const std::string& to,
+        bool count) {
   struct Report {
     void (*proc)(Reports&);
     bool dates;  // asks CHOOSE_DATE, else SELECT_PR
@@ -80,7 +85,7 @@ int run(const std::string& dir, const std::string& name, const std::string& from
     std::fclose(st);
   }
   std::printf("%s %.1f ms %ld lines %ld KB peak %ld KB anon %ld KB file\n", name.c_str(), ms,
-              lines_of(dir + "/TEXT"), ru.ru_maxrss, anon, file);
+              count ? lines_of(dir + "/TEXT") : -1L, ru.ru_maxrss, anon, file);
   return 0;
 }
 
@@ -88,9 +93,11 @@ int run(const std::string& dir, const std::string& name, const std::string& from
 }  // namespace brax
 
 int main(int argc, char** argv) {
+  const bool timed = argc > 1 && std::string(argv[1]) == "--timed";
+  if (timed) --argc, ++argv;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: reports DIR NAME [FROM TO]\n");
+    std::fprintf(stderr, "usage: reports [--timed] DIR NAME [FROM TO]\n");
     return 2;
   }
-  return brax::run(argv[1], argv[2], argc > 3 ? argv[3] : "01/01/15", argc > 4 ? argv[4] : "12/31/26");
+  return brax::run(argv[1], argv[2], argc > 3 ? argv[3] : "01/01/15", argc > 4 ? argv[4] : "12/31/26", !timed);
 }

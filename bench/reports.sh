@@ -3,10 +3,12 @@
 # 20,000-contract file of gen_data.py against the sqlite3 shell selecting
 # the same rows in the same order into a file (median wall time of RUNS
 # whole processes; ratio ours / sqlite; our peak memory beside it, and on a
-# 10,000-claim shop). The peak counts the pages of the key file that a
-# walk maps in (shared with the page cache, about 45 bytes a record for
-# one key); the process's own memory ("anon", at the end of the run) is
-# the figure that stays flat in the file size.
+# 10,000-claim shop). The peak counts the pages of mapped files: those of
+# the key file that a walk maps in (shared with the page cache, about 45
+# bytes a record for one key), and a data file of at most 16 MiB that a
+# report run maps whole (the contracts; the claims of the 10,000-claim
+# shop), so it is bounded, not proportional to the file; the process's own
+# memory ("anon", at the end of the run) stays flat in the file size.
 #
 #   bench/reports.sh [WORKDIR]        (RUNS=3 by default)
 #
@@ -96,7 +98,7 @@ median() {
 printf '%-13s %9s %9s %6s %10s %12s %12s %12s %12s\n' report ours_s sqlite_s ratio lines peak100k_KB peak10k_KB \
   anon100k_KB anon10k_KB
 for r in TECH_PELVORA TECH_ALL BY_STATUS PRINT_NOTPD PRINT_BILLED PRINT_SUBMIS SPEND SPEND_ITEM CONTRACT_LIS PRINT_RENEWA; do
-  ours=$(median "$bench" shop100k "$r")
+  ours=$(median "$bench" --timed shop100k "$r")
   theirs=$(median sqlite3 sq.db ".output sq_out.txt" "${query[$r]}")
   read -r _ _ _ lines _ peak _ _ anon _ < <("$bench" shop100k "$r")
   read -r _ _ _ _ _ peak10 _ _ anon10 _ < <("$bench" shop10k "$r")

@@ -354,6 +354,92 @@ __attribute__((target("sha,sse4.1,ssse3"))) void compress_sha_ni(uint32_t* const
   }
 }
 
+// A chaining value in the SHA instructions' ABEF/CDGH form.
+__attribute__((target("sha,sse4.1,ssse3"))) inline void sha_ni_state(const uint32_t* h, __m128i& abef,
+                                                                       __m128i& cdgh) {
+  const __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h)), 0xB1);  // CDAB
+  cdgh = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4)), 0x1B);          // EFGH
+  abef = _mm_alignr_epi8(tmp, cdgh, 8);
+  cdgh = _mm_blend_epi16(cdgh, tmp, 0xF0);
+}
+
+// One compression of each of N 32-byte messages after a padded block, from
+// the chaining value (c0, c1): m[n] holds the message's eight words and is
+// replaced by the digest's, the message of the next round.
+template <int N>
+__attribute__((target("sha,sse4.1,ssse3"))) inline void sha_ni_compress32(__m128i c0, __m128i c1, __m128i (&m)[N][2],
+                                                                            const uint32_t k[64]) {
+  // Message words 8..15: the padding of a 96-byte message.
+  const __m128i pad2 = _mm_set_epi32(0, 0, 0, int(0x80000000u));
+  const __m128i pad3 = _mm_set_epi32(768, 0, 0, 0);
+  __m128i st0[N], st1[N], w[N][4];
+  for (int n = 0; n < N; ++n) st0[n] = c0, st1[n] = c1;
+  for (int i = 0; i < 16; ++i) {
+    const __m128i ki = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + 4 * i));
+    for (int n = 0; n < N; ++n) {
+      __m128i x;
+      if (i < 2) {
+        x = m[n][i];
+      } else if (i < 4) {
+        x = i == 2 ? pad2 : pad3;
+      } else {
+        x = _mm_sha256msg1_epu32(w[n][i % 4], w[n][(i + 1) % 4]);
+        x = _mm_add_epi32(x, _mm_alignr_epi8(w[n][(i + 3) % 4], w[n][(i + 2) % 4], 4));
+        x = _mm_sha256msg2_epu32(x, w[n][(i + 3) % 4]);
+      }
+      w[n][i % 4] = x;
+      __m128i r = _mm_add_epi32(x, ki);
+      st1[n] = _mm_sha256rnds2_epu32(st1[n], st0[n], r);
+      r = _mm_shuffle_epi32(r, 0x0E);
+      st0[n] = _mm_sha256rnds2_epu32(st0[n], st1[n], r);
+    }
+  }
+  for (int n = 0; n < N; ++n) {
+    st0[n] = _mm_add_epi32(st0[n], c0);
+    st1[n] = _mm_add_epi32(st1[n], c1);
+    const __m128i tmp = _mm_shuffle_epi32(st0[n], 0x1B);  // FEBA
+    st1[n] = _mm_shuffle_epi32(st1[n], 0xB1);             // DCHG
+    m[n][0] = _mm_blend_epi16(tmp, st1[n], 0xF0);         // words 0..3
+    m[n][1] = _mm_alignr_epi8(st1[n], tmp, 8);            // words 4..7
+  }
+}
+
+// PBKDF2's later rounds with the SHA instructions, N output blocks side by
+// side: U(i) = PRF(U(i-1)) hashes 32 bytes after the key's padded block, so
+// each round is one compression from the inner chaining value and one from
+// the outer, and the digest of one is the message of the next. Everything
+// stays in registers from round to round, as words. `u` holds U1 and `t` T
+// on entry (big-endian bytes); `t` holds T after `rounds` - 1 rounds.
+template <int N>
+__attribute__((target("sha,sse4.1,ssse3"))) void pbkdf2_rounds_sha_ni(const uint32_t inner[8], const uint32_t outer[8],
+                                                                       const std::array<uint8_t, 32>* u,
+                                                                       std::array<uint8_t, 32>* t, uint32_t rounds,
+                                                                       const uint32_t k[64]) {
+  const __m128i order = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+  __m128i in0, in1, out0, out1;
+  sha_ni_state(inner, in0, in1);
+  sha_ni_state(outer, out0, out1);
+  __m128i m[N][2], acc[N][2];  // U as message words; T
+  for (int n = 0; n < N; ++n)
+    for (int h = 0; h < 2; ++h) {
+      m[n][h] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u[n].data() + 16 * h)), order);
+      acc[n][h] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t[n].data() + 16 * h)), order);
+    }
+  for (uint32_t i = 1; i < rounds; ++i) {
+    sha_ni_compress32<N>(in0, in1, m, k);
+    sha_ni_compress32<N>(out0, out1, m, k);
+    for (int n = 0; n < N; ++n) {
+      acc[n][0] = _mm_xor_si128(acc[n][0], m[n][0]);
+      acc[n][1] = _mm_xor_si128(acc[n][1], m[n][1]);
+    }
+  }
+  for (int n = 0; n < N; ++n)
+    for (int h = 0; h < 2; ++h) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(t[n].data() + 16 * h), _mm_shuffle_epi8(acc[n][h], order));
+      acc[n][h] = m[n][h] = _mm_setzero_si128();
+    }
+}
+
 }  // namespace
 #endif
 
@@ -466,61 +552,83 @@ std::array<uint8_t, 32> hmac_sha256(std::span<const uint8_t> key, std::span<cons
   return hmac_with(hmac_key(key), data);
 }
 
+namespace {
+
+// PBKDF2 output block `index`, and block `index + 1` when `two`, into t[0]
+// and t[1]: the two blocks' rounds are independent and are hashed side by
+// side.
+void pbkdf2_blocks(const HmacKey& prf, std::span<const uint8_t> salt, uint32_t iterations, uint32_t index,
+                   bool two, std::array<uint8_t, 32> (&t)[2]) {
+  // U1 = PRF(salt || INT(index)), Ui = PRF(Ui-1), T = U1 ^ U2 ^ ... ^ Uc.
+  std::array<uint8_t, 32> u[2] = {};
+  t[0] = t[1] = {};
+  for (int l = 0; l < (two ? 2 : 1); ++l) {
+    HmacKey first = prf;
+    first.inner.update(salt);
+    uint8_t be[4];
+    store32_be(be, index + uint32_t(l));
+    u[l] = hmac_with(first, be);
+    t[l] = u[l];
+  }
+#if defined(__x86_64__)
+  if (g_sha_hw) {
+    if (two) pbkdf2_rounds_sha_ni<2>(prf.inner.chaining().data(), prf.outer.chaining().data(), u, t, iterations, kRound);
+    else pbkdf2_rounds_sha_ni<1>(prf.inner.chaining().data(), prf.outer.chaining().data(), u, t, iterations, kRound);
+    wipe(u[0]);
+    wipe(u[1]);
+    return;
+  }
+#endif
+  // Each later round hashes 32 bytes after the key's padded block: one
+  // block each for the inner and the outer hash, padded for 96 bytes.
+  uint8_t inner[2][64] = {}, outer[2][64] = {};
+  for (int l = 0; l < 2; ++l) {
+    inner[l][32] = outer[l][32] = 0x80;
+    inner[l][62] = outer[l][62] = 0x03;  // 768 bits
+  }
+  std::array<uint32_t, 8> h[2];
+  for (uint32_t i = 1; i < iterations; ++i) {
+    for (int l = 0; l < 2; ++l) {
+      std::copy(u[l].begin(), u[l].end(), inner[l]);
+      h[l] = prf.inner.chaining();
+    }
+    if (two) Sha256::compress2(h[0], inner[0], h[1], inner[1]);
+    else Sha256::compress(h[0], inner[0]);
+    for (int l = 0; l < 2; ++l) {
+      for (int k = 0; k < 8; ++k) store32_be(outer[l] + 4 * k, h[l][size_t(k)]);
+      h[l] = prf.outer.chaining();
+    }
+    if (two) Sha256::compress2(h[0], outer[0], h[1], outer[1]);
+    else Sha256::compress(h[0], outer[0]);
+    for (int l = 0; l < 2; ++l) {
+      for (int k = 0; k < 8; ++k) store32_be(u[l].data() + 4 * k, h[l][size_t(k)]);
+      for (size_t k = 0; k < t[l].size(); ++k) t[l][k] ^= u[l][k];
+    }
+  }
+  for (int l = 0; l < 2; ++l) {
+    wipe(inner[l]);
+    wipe(outer[l]);
+    wipe_words(h[l]);
+    wipe(u[l]);
+  }
+}
+
+}  // namespace
+
 bool pbkdf2_hmac_sha256(std::span<const uint8_t> password, std::span<const uint8_t> salt,
                         uint32_t iterations, std::span<uint8_t> out) {
   // The block index is 32 bits, so at most 2^32 - 1 blocks of output.
   if (iterations == 0 || out.empty() || (out.size() - 1) / 32 >= 0xffffffffu) return false;
   const HmacKey prf = hmac_key(password);
   uint32_t index = 1;
-  // Two output blocks at a time: their rounds are independent and are
-  // hashed side by side.
   for (size_t pos = 0; pos < out.size(); pos += 64, index += 2) {
     const bool two = out.size() - pos > 32;
-    // U1 = PRF(salt || INT(index)), Ui = PRF(Ui-1), T = U1 ^ U2 ^ ... ^ Uc.
-    std::array<uint8_t, 32> u[2] = {}, t[2] = {};
-    for (int l = 0; l < (two ? 2 : 1); ++l) {
-      HmacKey first = prf;
-      first.inner.update(salt);
-      uint8_t be[4];
-      store32_be(be, index + uint32_t(l));
-      u[l] = hmac_with(first, be);
-      t[l] = u[l];
-    }
-    // Each later round hashes 32 bytes after the key's padded block: one
-    // block each for the inner and the outer hash, padded for 96 bytes.
-    uint8_t inner[2][64] = {}, outer[2][64] = {};
-    for (int l = 0; l < 2; ++l) {
-      inner[l][32] = outer[l][32] = 0x80;
-      inner[l][62] = outer[l][62] = 0x03;  // 768 bits
-    }
-    std::array<uint32_t, 8> h[2];
-    for (uint32_t i = 1; i < iterations; ++i) {
-      for (int l = 0; l < 2; ++l) {
-        std::copy(u[l].begin(), u[l].end(), inner[l]);
-        h[l] = prf.inner.chaining();
-      }
-      if (two) Sha256::compress2(h[0], inner[0], h[1], inner[1]);
-      else Sha256::compress(h[0], inner[0]);
-      for (int l = 0; l < 2; ++l) {
-        for (int k = 0; k < 8; ++k) store32_be(outer[l] + 4 * k, h[l][size_t(k)]);
-        h[l] = prf.outer.chaining();
-      }
-      if (two) Sha256::compress2(h[0], outer[0], h[1], outer[1]);
-      else Sha256::compress(h[0], outer[0]);
-      for (int l = 0; l < 2; ++l) {
-        for (int k = 0; k < 8; ++k) store32_be(u[l].data() + 4 * k, h[l][size_t(k)]);
-        for (size_t k = 0; k < t[l].size(); ++k) t[l][k] ^= u[l][k];
-      }
-    }
+    std::array<uint8_t, 32> t[2];
+    pbkdf2_blocks(prf, salt, iterations, index, two, t);
     std::copy_n(t[0].begin(), std::min<size_t>(32, out.size() - pos), out.begin() + pos);
     if (two) std::copy_n(t[1].begin(), std::min<size_t>(32, out.size() - pos - 32), out.begin() + pos + 32);
-    for (int l = 0; l < 2; ++l) {
-      wipe(inner[l]);
-      wipe(outer[l]);
-      wipe_words(h[l]);
-      wipe(u[l]);
-      wipe(t[l]);
-    }
+    wipe(t[0]);
+    wipe(t[1]);
   }
   return true;
 }
@@ -529,10 +637,10 @@ bool pbkdf2_hmac_sha256(std::span<const uint8_t> password, std::span<const uint8
 
 CipherKey derive_cipher_key(std::string_view password, std::span<const uint8_t, 16> salt,
                             uint32_t iterations) {
+  CipherKey key;
   std::array<uint8_t, 64> dk;
   // Cannot fail: the count is at least 1 and the output 64 bytes.
   (void)pbkdf2_hmac_sha256(bytes_of(password), salt, std::max(iterations, 1u), dk);
-  CipherKey key;
   std::copy_n(dk.begin(), 32, key.enc.begin());
   std::copy_n(dk.begin() + 32, 32, key.check.begin());
   wipe(dk);

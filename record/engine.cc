@@ -1226,6 +1226,11 @@ bool File::ahead_valid(bool fwd) const {
   return keys_.key_generation() == a.kgen && !keys_.dirty();
 }
 
+uint64_t File::change_mark() const {
+  if (!is_open() || !keys_ok_ || keys_.dirty()) return 0;
+  return keys_.key_generation();
+}
+
 void File::Whole::unmap() {
   if (map) ::munmap(const_cast<uint8_t*>(map), map_len);
   map = nullptr;

@@ -195,6 +195,12 @@ class File {
   // Forces deferred writes to disk (see Store::sync_writes).
   Status flush();
 
+  // A value that is different after any station has changed the file (the
+  // key generation), or 0 while a change is in progress or the keys cannot
+  // be read. Reads no file and takes no lock: for caches that answer from
+  // what they read earlier only while the file stands as it did.
+  uint64_t change_mark() const;
+
   // For a run that reads much of a file (a report, a listing): while on, a
   // small file (data slots up to kWholeFileBytes, no memo) whose records
   // are being read one by one is mapped whole once a few have been read,

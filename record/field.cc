@@ -255,6 +255,14 @@ std::string apply_pattern(std::string_view picture, std::string_view digits) {
 // ---- Strings -------------------------------------------------------------
 
 std::string_view rtrim(std::string_view s) {
+  // Eight blanks at a time first: fields are mostly blank at their end.
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  while (s.size() >= 8) {
+    uint64_t tail;
+    std::memcpy(&tail, s.data() + s.size() - 8, 8);
+    if (tail != kBlanks) break;
+    s.remove_suffix(8);
+  }
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }

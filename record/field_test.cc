@@ -196,5 +196,23 @@ TEST(EncodingCheck, AgreesWithTheFieldTest) {
   EXPECT_FALSE(check.sound(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(short_rec.data()), 20)));
 }
 
+// Trailing blanks go, eight at a time and then one by one; a blank inside
+// the text or a character in the last eight stops it.
+TEST(Rtrim, Cases) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"        ", ""},
+      {"                 ", ""},
+      {"A", "A"},
+      {"A       ", "A"},
+      {"A        ", "A"},
+      {"AB CD           ", "AB CD"},
+      {"       X", "       X"},
+      {"X                X ", "X                X"},
+      {"SMITH, JOHN A.          ", "SMITH, JOHN A."},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(rtrim(text), want) << '"' << text << '"';
+}
+
 }  // namespace
 }  // namespace brax

@@ -8,6 +8,12 @@
 // it was at its first lookup, as it would had the run reached it first).
 // It keeps at most `capacity` values: beyond that it starts afresh, so its
 // memory stays bounded whatever the size of the files.
+//
+// A file of at most capacity / 2 records (the orders, the cities of a
+// small shop, an empty file) is read whole at the first lookup, and a value
+// it does not hold is then answered without a read for as long as no
+// station changes the file (File::change_mark); after a change, values
+// not met before are read one by one again.
 #pragma once
 
 #include <cstddef>
@@ -30,13 +36,23 @@ class KeyedLookup {
   // there is none or it cannot be read. Does not move the key sequence.
   bool find(std::string_view value);
 
-  size_t reads() const { return reads_; }  // lookups that went to the file
+  size_t reads() const { return reads_; }  // lookups that went to the file (reading it whole: one)
 
  private:
+  void read_whole();
+
+  // The value as the key holds it ("Smith" is "SMITH"), from `probe_`,
+  // a blank record with only the key field set.
+  const std::string& key_of(std::string_view value);
+
   File& file_;
   const KeyDef& key_;
   size_t capacity_;
   size_t reads_ = 0;
+  std::optional<Record> probe_;
+  std::string k_;
+  bool tried_whole_ = false;
+  uint64_t whole_mark_ = 0;  // the file's change mark when read whole; 0: not read whole
   std::unordered_map<std::string, std::optional<Record>> seen_;  // by key text
 };
 
@@ -61,6 +77,7 @@ class OrderedLookup {
  private:
   void seek(std::string_view value, const std::string& k);
   void step();
+  const std::string& key_of(std::string_view value);  // as KeyedLookup's
 
   File& file_;
   const KeyDef& key_;
@@ -72,6 +89,8 @@ class OrderedLookup {
   std::string gap_;        // no record has a key value from here to `at_`
                            // (to the end when `at_end_`)
   std::optional<Record> current_;
+  std::optional<Record> probe_;
+  std::string k_;
 };
 
 }  // namespace brax

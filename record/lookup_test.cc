@@ -33,7 +33,7 @@ struct Customers {
 // not found leaves the buffer blank, even after a record was found.
 TEST(KeyedLookup, ReadsEachValueOnce) {
   Customers c;
-  KeyedLookup lookup(c.CUS, CUS::BY_CUSTOMER);
+  KeyedLookup lookup(c.CUS, CUS::BY_CUSTOMER, 3);  // too small to read the file whole
   struct Step {
     const char* value;
     bool found;
@@ -51,6 +51,29 @@ TEST(KeyedLookup, ReadsEachValueOnce) {
     EXPECT_EQ(c.CUS.rec.text(CUS::CUSTOMER).empty(), !s.found);
     EXPECT_EQ(lookup.reads(), s.reads);
   }
+}
+
+// A small file is read whole at the first lookup: values it does not hold
+// cost no read until another station changes the file; then a value not
+// met before is read again, and a value met before is still answered.
+TEST(KeyedLookup, ReadsASmallFileWhole) {
+  Customers c;
+  File other{c.store, CUS::DEF};
+  ASSERT_TRUE(other.share().ok());
+  KeyedLookup lookup(c.CUS, CUS::BY_CUSTOMER);
+  for (const char* v : {"smith", "NOBODY", "Adams", "ELSE", "nobody"}) lookup.find(v);
+  EXPECT_EQ(lookup.reads(), 1u);
+  EXPECT_FALSE(lookup.find("NEW"));
+  other.rec.clear();
+  other.rec.set_text(CUS::CUSTOMER, "NEW");
+  other.rec.set_text(CUS::ADDRESS, "3 OAK ST");
+  ASSERT_EQ(other.add().code(), kOk);
+  EXPECT_TRUE(lookup.find("new"));
+  EXPECT_EQ(c.CUS.rec.text(CUS::ADDRESS), "3 OAK ST");
+  EXPECT_TRUE(lookup.find("SMITH"));
+  EXPECT_EQ(c.CUS.rec.text(CUS::ADDRESS), "1 MAIN ST");
+  EXPECT_FALSE(lookup.find("ELSE"));
+  EXPECT_EQ(lookup.reads(), 3u);
 }
 
 // Past its capacity the lookup starts afresh: a value met before is read

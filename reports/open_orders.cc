@@ -4,6 +4,7 @@
 // claims per brand, both with subtotals and the total due.
 #include <string>
 
+#include "record/lookup.h"
 #include "reports/layout.h"
 #include "reports/program.h"
 #include "screen/picture.h"
@@ -60,6 +61,7 @@ void BY_STATUS(Reports& p) {
                                    copy_field(1, 113, 20, vendor),
                                });
   const Section line_end("\r");
+  KeyedLookup orders(p.ORD, ORD::BY_PO_NO);
   ReportRun run{
       .file = p.NAR,
       .key = NAR::BY_STATUS,
@@ -77,9 +79,7 @@ void BY_STATUS(Reports& p) {
             make = nar.text(NAR::BRAND).substr(0, 14);
             // A blank purchase order number is no order at all.
             const std::string po = nar.text(NAR::PURCH_ORD_NO);
-            p.ORD.rec.clear();
-            p.ORD.rec.set_text(ORD::PO_NO, po);
-            if (po.empty() || !p.ORD.get(ORD::BY_PO_NO).ok()) p.ORD.rec.clear();
+            if (po.empty() || !orders.find(po)) p.ORD.rec.clear();
             vendor = p.ORD.rec.text(ORD::VENDOR);
             r.print(detail).ignore();
           },

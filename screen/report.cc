@@ -312,13 +312,32 @@ class Destination {
   Status write(std::string_view bytes, std::string& detail) {
     if (fd_ < 0) return kFileNotOpen;
     pending_.append(bytes);
+    return appended(detail);
+  }
+
+  // A section is filled in place at the end of the bytes not yet written
+  // (no copy of it on the way), then appended() says it is there.
+  bool writable() const { return fd_ >= 0; }
+  std::string& pending() { return pending_; }
+  Status appended(std::string& detail) {
     if (target.kind == Target::Kind::File && pending_.size() < kBlock) return kOk;
     return flush(detail);
   }
 
   // Writes what was collected.
   Status flush(std::string& detail) {
-    std::string block = std::exchange(pending_, std::string());
+    // The block's room is kept for the one after it, so a long report
+    // does not ask the heap for a new block (and hand it back) each time.
+    std::string block = std::exchange(pending_, std::move(spare_));
+    pending_.clear();
+    struct Recycle {
+      std::string& block;
+      std::string& spare;
+      ~Recycle() {
+        block.clear();
+        if (block.capacity() > spare.capacity()) spare.swap(block);
+      }
+    } recycle{block, spare_};
     if (block.empty() || fd_ < 0) return kOk;
     std::string_view bytes = block;
     // A print command that ended early must not end the program.
@@ -444,6 +463,7 @@ class Destination {
 
   static constexpr size_t kBlock = size_t(64) << 10;  // bytes collected before a write
   std::string pending_;  // bytes not yet written
+  std::string spare_;    // room of the last block written, for the next
   int fd_ = -1;      // file, device, or the pipe to the print command
   pid_t child_ = -1;  // the print command, while it runs
   int out_ = -1;     // where the print command's output went
@@ -523,7 +543,13 @@ std::string Report::filled(const Section& s) const {
 }
 
 void Report::fill(const Section& s, std::string& out) const {
-  out.assign(s.text());
+  out.clear();
+  append_filled(s, out);
+}
+
+void Report::append_filled(const Section& s, std::string& out) const {
+  const size_t base = out.size();
+  out.append(s.text());
   const auto& fields = s.fields();
   std::string formatted;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -562,7 +588,7 @@ void Report::fill(const Section& s, std::string& out) const {
         break;
       }
     }
-    const size_t at = s.offsets()[i];
+    const size_t at = base + s.offsets()[i];
     if (number && int(v.size()) == f.width && v.find_first_not_of('#') == std::string::npos) {
       // Too large for the template: the number widens to the left over
       // what stands before it, never printed as "#####".
@@ -570,8 +596,8 @@ void Report::fill(const Section& s, std::string& out) const {
       wide.width = 31;
       std::string all = wide.format(value);
       all.erase(0, all.find_first_not_of(' '));
-      size_t line_start = out.rfind('\n', at == 0 ? 0 : at - 1);
-      line_start = line_start == std::string::npos || at == 0 ? 0 : line_start + 1;
+      size_t line_start = at == base ? std::string::npos : out.rfind('\n', at - 1);
+      line_start = line_start == std::string::npos || line_start < base ? base : line_start + 1;
       while (line_start < at && out[line_start] == '\r') ++line_start;
       const size_t end = at + size_t(f.width);
       const size_t start = end - std::min(all.size(), end - line_start);
@@ -594,8 +620,12 @@ void Report::fill(const Section& s, std::string& out) const {
 void Report::emit(const Section& s) {
   if (!dest_) return;
   std::string detail;
-  fill(s, line_);
-  if (Status st = dest_->write(line_, detail); !st.ok()) fail(st, detail);
+  Status st = kFileNotOpen;
+  if (dest_->writable()) {
+    append_filled(s, dest_->pending());
+    st = dest_->appended(detail);
+  }
+  if (!st.ok()) fail(st, detail);
 }
 
 void Report::start_page() {

@@ -203,9 +203,9 @@ class Report {
   void emit(const Section& s);
   void fail(Status s, const std::string& detail);
   std::string filled(const Section& s) const;
-  // filled() into `out`, whose room is kept from line to line.
+  // filled() into `out`; appended to what `out` holds.
   void fill(const Section& s, std::string& out) const;
-  mutable std::string line_;     // the section being printed
+  void append_filled(const Section& s, std::string& out) const;
   mutable std::string scratch_;  // a value that cannot be read in place
 
   Globals& g_;
