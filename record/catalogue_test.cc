@@ -90,5 +90,25 @@ TEST(Catalogue, Keys) {
   EXPECT_EQ(PAY::DEF.find_key("BY_DATE"), 0);
 }
 
+// Clearing a record of any file blanks every field as filling each field
+// does, whatever the buffer held, and again after another file's record
+// was cleared.
+TEST(Catalogue, ClearingBlanksEveryField) {
+  for (int round = 0; round < 2; ++round) {
+    for (const FileDef* def : all_files()) {
+      SCOPED_TRACE(def->file_name);
+      Record r(*def);
+      std::fill(r.bytes().begin(), r.bytes().end(), uint8_t(0xA5));
+      r.memo() = "note";
+      std::vector<uint8_t> want(r.bytes().begin(), r.bytes().end());
+      for (const FieldDef* f : def->fields)
+        if (f->type != FieldType::Group) fill_field(*f, want, Fill::Blank);
+      r.clear();
+      EXPECT_EQ(std::vector<uint8_t>(r.bytes().begin(), r.bytes().end()), want);
+      EXPECT_EQ(r.memo(), "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brax

@@ -5,27 +5,48 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
+#include <iterator>
 
 namespace brax {
 
 // ---- Packed decimals -----------------------------------------------------
 
 int64_t decimal_limit(int digits) {
+  static constexpr int64_t kLimits[] = {0,
+                                        9,
+                                        99,
+                                        999,
+                                        9999,
+                                        99999,
+                                        999999,
+                                        9999999,
+                                        99999999,
+                                        999999999,
+                                        9999999999,
+                                        99999999999,
+                                        999999999999,
+                                        9999999999999,
+                                        99999999999999,
+                                        999999999999999,
+                                        9999999999999999,
+                                        99999999999999999,
+                                        999999999999999999};
+  if (digits >= 0 && digits < int(std::size(kLimits))) return kLimits[digits];
   int64_t v = 1;
   for (int i = 0; i < digits; ++i) v *= 10;
   return v - 1;
 }
 
 std::optional<int64_t> unpack_decimal(std::span<const uint8_t> bytes, int digits) {
-  const uint32_t nibbles = uint32_t(bytes.size()) * 2;
   assert(bytes.size() == packed_width(digits));
-  const uint8_t sign = bytes[0] >> 4;
-  if (sign != 0x0 && sign != 0xF) return std::nullopt;
-  int64_t v = 0;
-  for (uint32_t n = 1; n < nibbles; ++n) {
-    const uint8_t d = (n & 1) ? (bytes[n / 2] & 0x0F) : (bytes[n / 2] >> 4);
-    if (d > 9) return std::nullopt;
-    v = v * 10 + d;
+  // The sign nibble, then a digit in every nibble after it, two a byte.
+  const uint8_t sign = bytes[0] >> 4, first = bytes[0] & 0x0F;
+  if ((sign != 0x0 && sign != 0xF) || first > 9) return std::nullopt;
+  int64_t v = first;
+  for (size_t i = 1; i < bytes.size(); ++i) {
+    const uint8_t hi = bytes[i] >> 4, lo = bytes[i] & 0x0F;
+    if (hi > 9 || lo > 9) return std::nullopt;
+    v = v * 100 + hi * 10 + lo;
   }
   if (v > decimal_limit(digits)) return std::nullopt;  // pad nibble set
   return sign == 0xF ? -v : v;
@@ -117,6 +138,10 @@ std::string_view trim(std::string_view s) {
 
 std::string date_text(int32_t n) {
   if (n <= 0) return std::string(8, ' ');
+  // A report prints the same few dates line after line.
+  thread_local int32_t last_n = 0;
+  thread_local char last[8];
+  if (n == last_n) return std::string(last, 8);
   const CivilDate c = civil_date(n);
   std::string s;
   put2(s, c.month);
@@ -124,6 +149,10 @@ std::string date_text(int32_t n) {
   put2(s, c.day);
   s.push_back('/');
   put2(s, c.year % 100);
+  if (s.size() == 8) {
+    std::memcpy(last, s.data(), 8);
+    last_n = n;
+  }
   return s;
 }
 

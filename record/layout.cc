@@ -2,7 +2,11 @@
 
 #include <cassert>
 #include <cctype>
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace brax {
 
@@ -71,7 +75,38 @@ uint64_t FileDef::layout_hash() const {
 
 Record::Record(const FileDef& def) : def_(&def), bytes_(def.record_length) { clear(); }
 
+namespace {
+
+// The cleared (blank) image of a layout whose fields cover every byte, so
+// that clearing a record is one copy; empty when a byte lies in no field
+// (clearing then leaves it as it is, field by field).
+const std::vector<uint8_t>& blank_image(const FileDef& def) {
+  thread_local std::vector<std::pair<const FileDef*, std::unique_ptr<std::vector<uint8_t>>>> images;
+  for (const auto& [d, img] : images)
+    if (d == &def) return *img;
+  auto img = std::make_unique<std::vector<uint8_t>>(def.record_length, 0);
+  std::vector<bool> covered(def.record_length, false);
+  for (const FieldDef* f : def.fields) {
+    if (f->type == FieldType::Group) continue;
+    fill_field(*f, *img, Fill::Blank);
+    for (uint32_t i = 0; i < f->width; ++i) covered[f->offset + i] = true;
+  }
+  if (std::find(covered.begin(), covered.end(), false) != covered.end()) img->clear();
+  images.emplace_back(&def, std::move(img));
+  return *images.back().second;
+}
+
+}  // namespace
+
 void Record::clear(Fill fill) {
+  if (fill == Fill::Blank) {
+    const std::vector<uint8_t>& img = blank_image(*def_);
+    if (img.size() == bytes_.size()) {
+      std::memcpy(bytes_.data(), img.data(), img.size());
+      memo_.clear();
+      return;
+    }
+  }
   for (const FieldDef* f : def_->fields)
     if (f->type != FieldType::Group) fill_field(*f, bytes_, fill);
   memo_.clear();
