@@ -216,6 +216,31 @@ TEST_F(TwoStations, ShareAndOpenExcludeEachOther) {
   EXPECT_EQ(wait_exit(child), 0);
 }
 
+// A station keeps its copy of the data header's counters only while no
+// other station has committed a change: an ADD after another station's
+// DELETE takes the slot that DELETE freed, and reads see the other
+// station's new records and counts.
+TEST_F(TwoStations, TheHeaderCountersOfAnotherStationsChangesAreUsed) {
+  File other(store, CUS::DEF);
+  ASSERT_TRUE(other.share().ok());
+  ASSERT_TRUE(cus.get(1).ok());  // the counters as they stand now
+  EXPECT_EQ(cus.records(), 2u);
+  ASSERT_TRUE(other.get(1).ok());
+  ASSERT_TRUE(other.remove().ok());  // slot 1 freed
+  add_customer(cus, "CARTER");
+  EXPECT_EQ(cus.pointer(), 1);       // the freed slot, not a new one
+  add_customer(other, "DAVIS");
+  EXPECT_EQ(other.pointer(), 3);
+  ASSERT_TRUE(cus.get(3).ok());
+  EXPECT_EQ(cus.rec.text(CUS::CUSTOMER), "DAVIS");
+  EXPECT_EQ(cus.records(), 3u);
+  add_customer(cus, "EVANS");
+  EXPECT_EQ(cus.pointer(), 4);
+  EXPECT_EQ(other.records(), 4u);
+  std::vector<std::string> problems;
+  EXPECT_TRUE(other.check(problems).ok()) << (problems.empty() ? "" : problems[0]);
+}
+
 TEST_F(TwoStations, TwoHandlesInOneProcessAreTwoStations) {
   File other(store, CUS::DEF);
   ASSERT_TRUE(other.share().ok());
