@@ -1895,6 +1895,32 @@ Status File::key_order(const KeyDef& k, std::vector<uint32_t>& positions) {
   return finish(collect_order(ki, positions));
 }
 
+Status File::key_entries(const KeyDef& k, std::string_view from, size_t max, std::vector<KeyEntry>& out,
+                         uint64_t& mark, bool& at_end) {
+  out.clear();
+  mark = 0;
+  at_end = false;
+  if (!is_open()) return finish(kFileNotOpen);
+  const int ki = def_->key_index(k);
+  if (ki < 0) return finish(kInvalidKeyDeclaration);
+  Lock lock(*this, false);
+  if (Status s = prepare_read(lock); !s.ok()) return finish(s);
+  std::string lo(from);
+  append_position(lo, 0);
+  KeyFile::Pos p = keys_.lower_bound(ki, lo);
+  std::string_view prev;
+  for (; p.valid() && out.size() < max; p = keys_.next(ki, p)) {
+    const std::string_view e = keys_.entry(ki, p);
+    if (keys_.damaged() || e.size() < 4 || (!prev.empty() && e <= prev)) return finish(kKeysMustBeRebuilt);
+    out.push_back({std::string(e.substr(0, e.size() - 4)), entry_position(e)});
+    prev = e;
+  }
+  if (keys_.damaged()) return finish(kKeysMustBeRebuilt);
+  at_end = !p.valid();
+  mark = keys_.key_generation();
+  return finish(kOk);
+}
+
 // Walks the free list (invariant I2) from the header as it stands: every
 // link must name a free slot within the file, and the list must hold each
 // slot that is not live exactly once. False, with the reason, otherwise.

@@ -248,6 +248,17 @@ class File {
   Status with_records(const KeyDef& k, const std::function<Status(const RecordSource&)>& fn);
   // Record positions in the order of key `k`, read under one lock.
   Status key_order(const KeyDef& k, std::vector<uint32_t>& positions);
+  // Up to `max` entries of key `k` from the first whose key value is
+  // `from` or greater (as encode_key() gives them), in key order, under one
+  // lock: each entry's key value and record position. `mark` is the
+  // change_mark() they were read at; `at_end` tells that no entry follows
+  // the last one. Does not move the key sequence or read a record.
+  struct KeyEntry {
+    std::string value;
+    uint32_t pos = 0;
+  };
+  Status key_entries(const KeyDef& k, std::string_view from, size_t max, std::vector<KeyEntry>& out,
+                     uint64_t& mark, bool& at_end);
   // Backups. freeze() takes the lock a reader takes and keeps it until
   // thaw() or close(), so no station changes the file meanwhile (their
   // updates wait); copy_to() then copies the data, key and memo file whole

@@ -1,5 +1,6 @@
 #include "record/lookup.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "record/keycode.h"
@@ -90,72 +91,47 @@ OrderedLookup::OrderedLookup(File& file, const KeyDef& key) : file_(file), key_(
   assert(key.parts.size() == 1);
 }
 
-// Puts the walk on the first record whose key value is `k` or greater.
-void OrderedLookup::seek(std::string_view value, const std::string& k) {
-  file_.rec.clear();
-  file_.rec.set_text(*key_.parts[0], value);
-  at_end_ = false;
-  if (!file_.set_from(key_).ok()) {
-    failed_ = true;
-    return;
-  }
-  walking_ = true;
-  gap_ = k;
-  at_first_ = true;
-  step();
-}
-
-// NEXT in the key.
-void OrderedLookup::step() {
-  const Status s = file_.next();
-  if (!s.ok()) {
-    at_end_ = true;
-    // A read that fails short of the end is for GET to report, value by
-    // value, as without the walk.
-    if (s != kRecordNotAvailable) failed_ = true;
-    return;
-  }
-  if (!current_) current_.emplace(file_.rec);
-  else *current_ = file_.rec;
-  at_.clear();
-  encode_key(key_, file_.rec.bytes(), at_);
-}
-
 const std::string& OrderedLookup::key_of(std::string_view value) { return value_key(file_, key_, probe_, k_, value); }
 
-bool OrderedLookup::find(std::string_view value) {
+// Whether the window holds every entry of key value `k` as the file stands.
+bool OrderedLookup::covers(const std::string& k) const {
+  if (mark_ == 0 || k < from_ || (!at_end_ && (window_.empty() || k > window_.back().value))) return false;
+  return file_.change_mark() == mark_;
+}
+
+// GET by the key, the buffer cleared when nothing is found.
+bool OrderedLookup::get(std::string_view value) {
   Record& rec = file_.rec;
-  const std::string& k = key_of(value);
-  if (!failed_) {
-    if (!walking_ || k < gap_ || (!at_end_ && k == at_ && !at_first_)) seek(value, k);
-    // A few records on is a walk; further, a search.
-    constexpr int kSteps = 32;
-    for (int n = 0; !failed_ && !at_end_ && at_ < k; ++n) {
-      if (n == kSteps) {
-        seek(value, k);
-        break;
-      }
-      gap_ = at_ + '\0';  // no key lies between the record left and the next
-      const std::string left = at_;
-      step();
-      at_first_ = at_end_ || at_ != left;
-    }
-    if (!failed_) {
-      // Found: the first record of the value. Not found: the value lies
-      // in the gap, where no record is.
-      if (!at_end_ && at_ == k) {
-        rec = *current_;
-        return true;
-      }
-      rec.clear();
-      return false;
-    }
-  }
   rec.clear();
   rec.set_text(*key_.parts[0], value);
   if (file_.get(key_).ok()) return true;
   rec.clear();
   return false;
+}
+
+bool OrderedLookup::find(std::string_view value) {
+  if (failed_) return get(value);
+  const std::string& k = key_of(value);
+  if (!covers(k)) {
+    if (!file_.key_entries(key_, k, kWindow, window_, mark_, at_end_).ok()) {
+      failed_ = true;  // GET reports what is wrong, value by value
+      return get(value);
+    }
+    from_ = k;
+  }
+  const auto it = std::lower_bound(window_.begin(), window_.end(), k,
+                                   [](const File::KeyEntry& e, const std::string& v) { return e.value < v; });
+  if (it == window_.end() || it->value != k) {
+    file_.rec.clear();
+    return false;
+  }
+  // Its record, which must still hold the value (a station may have
+  // changed the file since): otherwise a search settles it.
+  if (file_.get(int32_t(it->pos)).ok()) {
+    got_.clear();
+    if (encode_key(key_, file_.rec.bytes(), got_) && got_ == k) return true;
+  }
+  return get(value);
 }
 
 }  // namespace brax

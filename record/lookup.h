@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "record/engine.h"
 
@@ -58,14 +59,12 @@ class KeyedLookup {
 
 // Lookups whose values mostly come in the order of the key they look up
 // (the contract of each certificate, in certificate order): instead of a
-// search for every value, the lookup walks on in the key from the last
-// record it reached, so a run of lookups costs the reads of one walk
-// (which reads ahead). A value lower than the last one, or far ahead of
-// it, is searched for and the walk goes on from there. It answers as GET by
-// the key would (the first record with the value), except that the record
-// the walk stands on may show as it was when the walk reached it, as with
-// KeyedLookup. It moves the file's key sequence, so nothing else may walk
-// the file meanwhile.
+// search for every value, the lookup reads the key's entries a window at a
+// time (File::key_entries, one lock for 256 entries) and answers from the
+// window while no station changes the file, reading a record only for a
+// value the file holds. A value outside the window starts a new window
+// there. It answers as GET by the key would (the first record with the
+// value), and does not move the key sequence.
 class OrderedLookup {
  public:
   // REQUIRES: `key` is a key of `file` made of one field.
@@ -75,22 +74,20 @@ class OrderedLookup {
   bool find(std::string_view value);
 
  private:
-  void seek(std::string_view value, const std::string& k);
-  void step();
   const std::string& key_of(std::string_view value);  // as KeyedLookup's
+  bool covers(const std::string& k) const;
+  bool get(std::string_view value);
 
+  static constexpr size_t kWindow = 256;
   File& file_;
   const KeyDef& key_;
-  bool walking_ = false;   // the walk has been put somewhere
-  bool at_end_ = false;    // it went past the last record
-  bool failed_ = false;    // a read failed: every value is searched for
-  std::string at_;         // the key value of `current_`, the record it stands on
-  bool at_first_ = false;  // `current_` is the first record of its value
-  std::string gap_;        // no record has a key value from here to `at_`
-                           // (to the end when `at_end_`)
-  std::optional<Record> current_;
+  std::vector<File::KeyEntry> window_;  // every entry from `from_` on, in key order
+  std::string from_;
+  bool at_end_ = false;   // no entry follows the window's last
+  uint64_t mark_ = 0;     // the file's change mark when read; 0: no window
+  bool failed_ = false;   // the keys could not be read: every value is searched for
   std::optional<Record> probe_;
-  std::string k_;
+  std::string k_, got_;
 };
 
 }  // namespace brax

@@ -88,7 +88,8 @@ TEST(KeyedLookup, StaysWithinItsCapacity) {
   EXPECT_EQ(lookup.reads(), 4u);
 }
 
-// A walk answers every value as GET by the key does, in order or not:
+// The window of key entries answers every value as GET by the key does,
+// in order or not:
 // payments of customers C000..C198 (even numbers, three of each, so the
 // first of equal values counts), looked up going on, back, the same
 // again, far ahead, before the first and after the last; a payment
@@ -120,7 +121,7 @@ TEST(OrderedLookup, AnswersAsGetDoes) {
                                 "ADDED", "C198", "C056", "Z",   "C000"};
   for (const char* v : values) {
     SCOPED_TRACE(v);
-    if (std::string_view(v) == "ADDED") {  // another station adds C055 ahead of the walk
+    if (std::string_view(v) == "ADDED") {  // another station adds C055 within the window
       other.rec.clear();
       other.rec.set_text(PAY::CUSTOMER, "C055");
       (void)other.rec.set_number(PAY::NUMBER, 555);

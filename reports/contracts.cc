@@ -219,10 +219,9 @@ void SPEND(Reports& p) {
                              {picture_field(2, 64, "####.##", field_var(p.WRD.rec, WRD::ORIG_COST)),
                               picture_field(2, 72, "-#,###.##", group_total)});
   const Section line_end("\r");
-  // The groups come in certificate order, so their contracts are found by
-  // walking the contracts on in contract number order.
+  // The groups come in certificate order, so their contracts are found in
+  // windows of the contract number key read in that order.
   OrderedLookup contracts(p.WRD, WRD::BY_CONTRACT);
-  const WholeFileReads whole(p.WRD);
   ReportRun run{
       .file = p.NAR,
       .key = NAR::BY_CERTIFICA,
