@@ -199,6 +199,19 @@ Status File::read_header() {
   return read_all(dat_fd_, hdr_.data(), kDataHeaderSize, 0);
 }
 
+// With the structure lock held: makes the counters in hdr_ (bytes 0 to the
+// undo marker) the header's as it stands. Every write of the counters
+// commits a new data generation, which the keys reflect once the change is
+// done (invariant I4), so a copy whose generation is the keys' while no
+// update is in progress is the header as it stands, and is not read again.
+Status File::load_counters() {
+  const uint8_t* h = hdr_.data();
+  if (keys_.is_open() && !batch_ && !keys_.dirty() && ld64(h + 48) == keys_.data_generation() &&
+      ld32(h + kUndoOffset) != kUndoMagic)
+    return kOk;
+  return read_all(dat_fd_, hdr_.data(), kUndoOffset + 4, 0);
+}
+
 Status File::open_mode(bool exclusive) {
   if (is_open()) close();
   const std::string path = data_path(*store_, *def_);
@@ -508,15 +521,18 @@ Status File::write_slot(uint32_t pos, const uint8_t* rec_bytes, const std::strin
 // ---- Updates: undo, commit, recovery ------------------------------------------------
 
 // Starts an update of slot `pos` (structure lock held for writing, header
-// fresh): marks the keys dirty and saves the slot's image and the header
-// counters in the undo area (invariant I5).
-Status File::begin_update(uint32_t pos) {
+// fresh): marks the keys dirty and saves the slot's image (`slot_image`
+// when the caller has read it) and the header counters in the undo area
+// (invariant I5).
+Status File::begin_update(uint32_t pos, const uint8_t* slot_image) {
   keys_.set_dirty(true, 0);
-  return write_undo(pos);
+  return write_undo(pos, slot_image);
 }
 
 // Saves slot `pos`'s image and the header counters in the undo area.
-Status File::write_undo(uint32_t pos) {
+// `slot_image`: the slot as the caller has just read it under the same
+// lock, else it is read here.
+Status File::write_undo(uint32_t pos, const uint8_t* slot_image) {
   const uint32_t hw = ld32(hdr_.data() + 32);
   std::vector<uint8_t> undo(kUndoImageOffset - kUndoOffset + slot_size_ + memo_slot_size_, 0);
   uint8_t* u = undo.data();
@@ -525,7 +541,9 @@ Status File::write_undo(uint32_t pos) {
   st32(u + 24, memo_slot_size_ ? 1 : 0);
   uint8_t* img = u + (kUndoImageOffset - kUndoOffset);
   if (pos <= hw) {
-    if (Status s = read_all(dat_fd_, img, slot_size_, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_); !s.ok())
+    if (slot_image) std::memcpy(img, slot_image, slot_size_);
+    else if (Status s = read_all(dat_fd_, img, slot_size_, off_t(kDataHeaderSize) + off_t(pos - 1) * slot_size_);
+             !s.ok())
       return s;
     if (mem_fd_ >= 0) {
       const off_t moff = off_t(kMemoHeaderSize) + off_t(pos - 1) * memo_slot_size_;
@@ -1193,11 +1211,18 @@ Status File::take_hold(uint32_t pos, double wait, bool& got) {
 }
 
 // Whether the read-ahead holds the records that follow the sequence's
-// entry in direction `fwd`, as the file stands now.
+// place in direction `fwd`, as the file stands now: the sequence stands
+// where it stood when they were read (none served yet) or on the last one
+// served, and no station has changed the file since.
 bool File::ahead_valid(bool fwd) const {
   const Ahead& a = ahead_;
-  if (a.key != seq_.key || a.fwd != fwd || seq_.kind != Seq::At || a.next == 0 || !keys_ok_) return false;
-  if (seq_.at != a.items[a.next - 1].entry) return false;  // the sequence was set elsewhere since
+  if (a.key != seq_.key || a.fwd != fwd || a.from_kind == Seq::None || !keys_ok_) return false;
+  if (a.next > 0) {
+    if (seq_.kind != Seq::At || seq_.at != a.items[a.next - 1].entry) return false;  // set elsewhere since
+  } else if (seq_.kind != a.from_kind || (seq_.kind == Seq::At && seq_.at != a.from_at) ||
+             (seq_.kind == Seq::Split && (seq_.lo != a.from_lo || seq_.hi != a.from_hi))) {
+    return false;
+  }
   return keys_.key_generation() == a.kgen && !keys_.dirty();
 }
 
@@ -1267,34 +1292,100 @@ Status File::read_slot_shared(uint32_t pos, std::vector<uint8_t>& out, std::stri
   return kOk;
 }
 
-// NEXT/PREVIOUS from the read-ahead; false when it cannot serve.
-bool File::serve_ahead(bool fwd) {
-  if (ahead_.next >= ahead_.count || !ahead_valid(fwd)) return false;
-  AheadItem& it = ahead_.items[ahead_.next++];
-  if (ahead_.next == ahead_.count) ahead_.wasted = 0;  // the whole run was used
+// Makes read-ahead item `i` the last record read and the sequence's place.
+void File::serve_item(size_t i) {
+  AheadItem& it = ahead_.items[i];
   std::memcpy(rec.bytes().data(), it.rec.data(), it.rec.size());
   rec.memo().swap(it.memo);
   last_pos_ = it.rpos;
+  seq_.kind = Seq::At;
   seq_.at.assign(it.entry);
   seq_.pos = it.pos;
   seq_.kgen = ahead_.kgen;
+}
+
+// NEXT/PREVIOUS from the read-ahead; false when it cannot serve.
+bool File::serve_ahead(bool fwd) {
+  if (ahead_.next >= ahead_.count || !ahead_valid(fwd)) return false;
+  serve_item(ahead_.next++);
+  if (ahead_.next == ahead_.count) ahead_.wasted = 0;  // the whole run was used
   return true;
 }
 
-// With the structure lock held, after reading the record at `from`: reads
-// the records that follow it in the sequence's key into the read-ahead, more
-// the longer the walk goes on. Anything unusual (a damaged key page or
-// record, a key entry without its record) ends the run early; the NEXT that
-// reaches it then reads it alone and reports it.
-void File::fill_ahead(bool fwd, KeyFile::Pos from, const std::string& from_entry) {
+// The read of a NEXT (PREVIOUS, `fwd` false) without a hold, under one
+// structure lock: the record the sequence moves to becomes the read-ahead's
+// first item, not yet served; on a walk the records that follow it come
+// after it. kRecordNotAvailable at the end of the key, which the read-ahead
+// then remembers too. `looked` turns true once the lock is taken and the
+// keys are sound enough to look in.
+Status File::read_on(bool fwd, bool& looked) {
   Ahead& a = ahead_;
-  const size_t want = std::min<size_t>(size_t(4) << std::min(a.streak, 6u), 256);
-  if (a.items.size() < want + 1) a.items.resize(want + 1);
-  a.items[0].entry = from_entry;  // the record just read: ahead_valid() compares with it
-  a.count = 1;
-  a.next = 1;
+  looked = false;
+  // A read that goes on from the last one in the same key and direction.
+  const bool walking = seq_.kind == Seq::At && a.key == seq_.key && a.fwd == fwd;
+  a.streak = walking ? a.streak + 1 : 0;
+  if (!walking) a.wasted = a.quiet = 0;
+  if (walking && a.next < a.count) {
+    // The file changed under a run before the walk used it (the walker
+    // writes as it goes, or a busy shop): read one at a time for a while,
+    // longer each time it happens again, so a walk that changes every record
+    // it reads costs no more reads than without a read-ahead.
+    a.wasted = std::min(a.wasted + 1, 12u);
+    a.quiet = 1u << a.wasted;
+    a.streak = 0;
+  }
+  a.key = seq_.key;
+  a.fwd = fwd;
+  a.count = a.next = 0;
   a.at_end = false;
-  a.kgen = keys_.key_generation();
+  a.from_kind = Seq::None;
+  Lock lock(*this, false);
+  if (Status s = prepare_read(lock); !s.ok()) return s;
+  looked = true;
+  const KeyFile::Pos p = fwd ? forward(seq_) : backward(seq_);
+  const auto note_origin = [&] {
+    a.from_kind = seq_.kind;
+    a.from_lo = seq_.lo;
+    a.from_hi = seq_.hi;
+    a.from_at = seq_.at;
+    a.kgen = keys_.key_generation();
+  };
+  if (!p.valid()) {
+    if (keys_.damaged()) return kKeysMustBeRebuilt;
+    note_origin();
+    a.at_end = true;
+    return kRecordNotAvailable;
+  }
+  const std::string_view e = keys_.entry(seq_.key, p);
+  // A sequence only ever moves on in key order; anything else is a
+  // damaged key file, never a reason to read the same records again.
+  if (keys_.damaged() || (seq_.kind == Seq::At && (fwd ? e <= seq_.at : e >= seq_.at))) return kKeysMustBeRebuilt;
+  if (Status s = load_counters(); !s.ok()) return s;
+  if (a.items.empty()) a.items.resize(1);
+  AheadItem& first = a.items[0];
+  first.rpos = entry_position(e);
+  Status s = read_slot_shared(first.rpos, first.rec, &first.memo);
+  if (s == kRecordNotFound) s = kKeysMustBeRebuilt;  // a key entry without its record
+  if (!s.ok()) return s;
+  first.entry.assign(e);
+  first.pos = p;
+  note_origin();
+  a.count = 1;
+  if (walking && a.quiet > 0) --a.quiet;
+  else if (walking && a.streak > 0) fill_ahead(fwd, p);
+  return kOk;
+}
+
+// With the structure lock held, after reading the record at `from` as the
+// read-ahead's first item: reads the records that follow it in the
+// sequence's key after it, more the longer the walk goes on (from a list
+// page's worth on). Anything unusual (a damaged key page or record, a key
+// entry without its record) ends the run early; the NEXT that reaches it
+// then reads it alone and reports it.
+void File::fill_ahead(bool fwd, KeyFile::Pos from) {
+  Ahead& a = ahead_;
+  const size_t want = std::min<size_t>(size_t(8) << std::min(a.streak, 5u), 256);
+  if (a.items.size() < want + 1) a.items.resize(want + 1);
   KeyFile::Pos p = from;
   const std::string* prev = &a.items[0].entry;
   const uint32_t damaged = damaged_pos_;
@@ -1327,23 +1418,21 @@ Status File::move(bool fwd, bool read) {
   if (!is_open()) return kFileNotOpen;
   if (seq_.kind == Seq::None) return kRecordNotAvailable;
   const bool holding = read && hold_armed_;
-  if (read && !holding && serve_ahead(fwd)) return kOk;
-  // A read that goes on from the last one in the same key and direction.
-  const bool walking = read && !holding && seq_.kind == Seq::At && ahead_.key == seq_.key && ahead_.fwd == fwd;
-  ahead_.streak = walking ? ahead_.streak + 1 : 0;
-  if (!walking) ahead_.wasted = ahead_.quiet = 0;
-  if (walking && ahead_.next < ahead_.count) {
-    // The file changed under a run before the walk used it (the walker
-    // writes as it goes, or a busy shop): read one at a time for a while,
-    // longer each time it happens again, so a walk that changes every record
-    // it reads costs no more reads than without a read-ahead.
-    ahead_.wasted = std::min(ahead_.wasted + 1, 12u);
-    ahead_.quiet = 1u << ahead_.wasted;
-    ahead_.streak = 0;
+  if (read && !holding) {
+    if (serve_ahead(fwd)) return kOk;
+    if (ahead_.at_end && ahead_.next == ahead_.count && ahead_valid(fwd)) return kRecordNotAvailable;
+    bool looked = false;
+    if (Status s = read_on(fwd, looked); !s.ok()) return s;
+    // Read under the lock just now: served without looking again.
+    serve_item(ahead_.next++);
+    return kOk;
   }
+  ahead_.streak = ahead_.wasted = ahead_.quiet = 0;
   ahead_.key = seq_.key;
   ahead_.fwd = fwd;
   ahead_.count = ahead_.next = 0;
+  ahead_.at_end = false;
+  ahead_.from_kind = Seq::None;
   using clock = std::chrono::steady_clock;
   const double wait = hold_wait_ < 0 ? store_->lock_wait() : hold_wait_;
   const auto until = clock::now() + std::chrono::duration<double>(wait);
@@ -1353,8 +1442,6 @@ Status File::move(bool fwd, bool read) {
     const KeyFile::Pos p = fwd ? forward(seq_) : backward(seq_);
     if (!p.valid()) return keys_.damaged() ? kKeysMustBeRebuilt : kRecordNotAvailable;
     const std::string e(keys_.entry(seq_.key, p));
-    // A sequence only ever moves on in key order; anything else is a
-    // damaged key file, never a reason to read the same records again.
     if (keys_.damaged() || (seq_.kind == Seq::At && (fwd ? e <= seq_.at : e >= seq_.at))) return kKeysMustBeRebuilt;
     const uint32_t pos = entry_position(e);
     if (holding && held_pos_ != pos) {
@@ -1371,8 +1458,6 @@ Status File::move(bool fwd, bool read) {
       Status s = read_record(pos);
       if (s == kRecordNotFound) s = kKeysMustBeRebuilt;  // a key entry without its record
       if (!s.ok()) return s;
-      if (walking && ahead_.quiet > 0) --ahead_.quiet;
-      else if (walking && ahead_.streak > 0) fill_ahead(fwd, p, e);
     }
     seq_.kind = Seq::At;
     seq_.at = e;
@@ -1398,27 +1483,32 @@ Status File::skip(int n) {
   return finish(s == kRecordNotAvailable ? Status(kOk) : s);
 }
 
-bool File::eof() {
-  if (!is_open() || seq_.kind == Seq::None) return true;
-  if (ahead_valid(true)) {
-    if (ahead_.next < ahead_.count) return false;
-    if (ahead_.at_end) return true;
-  }
-  Lock lock(*this, false);
-  if (!prepare_read(lock).ok()) return true;
-  // Damaged keys are not the end: the caller's NEXT reports them (46).
-  return !forward(seq_).valid() && !keys_.damaged();
-}
+bool File::eof() { return at_edge(true); }
+bool File::bof() { return at_edge(false); }
 
-bool File::bof() {
+// EOF (`fwd`) and BOF: whether a NEXT (PREVIOUS) would find no record. The
+// look takes the lock that NEXT would take, so it reads that record for it
+// (read_on), and the NEXT that follows takes it from the read-ahead while
+// no station changes the file meanwhile. Damaged keys or a record that
+// cannot be read are not the end: the caller's NEXT reports them.
+bool File::at_edge(bool fwd) {
   if (!is_open() || seq_.kind == Seq::None) return true;
-  if (ahead_valid(false)) {
+  if (ahead_valid(fwd)) {
     if (ahead_.next < ahead_.count) return false;
     if (ahead_.at_end) return true;
   }
-  Lock lock(*this, false);
-  if (!prepare_read(lock).ok()) return true;
-  return !backward(seq_).valid() && !keys_.damaged();
+  if (hold_armed_) {
+    // The held NEXT reads under its own lock, taking the hold.
+    Lock lock(*this, false);
+    if (!prepare_read(lock).ok()) return true;
+    const KeyFile::Pos p = fwd ? forward(seq_) : backward(seq_);
+    return !p.valid() && !keys_.damaged();
+  }
+  const uint32_t damaged = damaged_pos_;
+  bool looked = false;
+  const Status s = read_on(fwd, looked);
+  damaged_pos_ = damaged;
+  return !looked || s == kRecordNotAvailable;
 }
 
 // With the structure lock held: reads record `pos` into the buffer (and
@@ -1428,7 +1518,7 @@ Status File::read_record(uint32_t pos) {
   if (whole_current()) {
     if (pos == 0 || pos > whole_.slots) return kRecordNotFound;
   } else {
-    if (Status s = read_all(dat_fd_, hdr_.data(), kUndoOffset + 4, 0); !s.ok()) return s;  // the counters
+    if (Status s = load_counters(); !s.ok()) return s;
     if (pos == 0 || pos > ld32(hdr_.data() + 32)) return kRecordNotFound;
   }
   if (Status s = read_slot_shared(pos, rec_buf_, &memo_buf_); !s.ok()) return s;
@@ -1448,7 +1538,7 @@ Status File::get(int32_t pos) {
   for (;;) {
     Lock lock(*this, false);
     if (hold_armed_ && held_pos_ != uint32_t(pos)) {
-      if (Status s = read_all(dat_fd_, hdr_.data(), kUndoOffset + 4, 0); !s.ok()) return finish(s);
+      if (Status s = load_counters(); !s.ok()) return finish(s);
       if (uint32_t(pos) > ld32(hdr_.data() + 32)) return finish(kRecordNotFound);
       bool got = false;
       take_hold(uint32_t(pos), 0, got).ignore();
@@ -1487,10 +1577,11 @@ Status File::get(const KeyDef& k) {
 }
 
 // With the structure lock held for writing: the other stations' key pages,
-// a fresh header, and any update a dead process left unfinished put back.
+// the header's counters as they stand, and any update a dead process left
+// unfinished put back.
 Status File::prepare_write() {
   if (Status s = keys_.refresh(); !s.ok()) return s;
-  if (Status s = read_header(); !s.ok()) return s;
+  if (Status s = load_counters(); !s.ok()) return s;
   if (keys_.dirty() || ld32(hdr_.data() + kUndoOffset) == kUndoMagic) return recover();
   return kOk;
 }
@@ -1588,7 +1679,7 @@ Status File::put() {
   entries_for(old, pos, olde).ignore();
   entries_for(rec.bytes(), pos, newe).ignore();
   if (Status s = unique_clash(newe, pos); !s.ok()) return finish(s);
-  if (Status s = begin_update(pos); !s.ok()) return undo_failed(s);
+  if (Status s = begin_update(pos, slot_buf_.data()); !s.ok()) return undo_failed(s);  // the slot just read
   stage(1);
   if (Status s = write_slot(pos, rec.bytes().data(), &rec.memo(), kSlotLive, 0); !s.ok()) return undo_failed(s);
   stage(2);
@@ -1616,7 +1707,7 @@ Status File::remove() {
   if (Status s = read_slot(pos, old, nullptr); !s.ok()) return finish(s);
   std::vector<std::optional<std::string>> olde;
   entries_for(old, pos, olde).ignore();
-  if (Status s = begin_update(pos); !s.ok()) return undo_failed(s);
+  if (Status s = begin_update(pos, slot_buf_.data()); !s.ok()) return undo_failed(s);  // the slot just read
   stage(1);
   uint8_t* h = hdr_.data();
   if (Status s = write_slot(pos, nullptr, nullptr, kSlotFree, ld32(h + 40)); !s.ok()) return undo_failed(s);

@@ -301,6 +301,7 @@ class File {
   Status denied(Status s, const std::string& path, int err);
   Status open_mode(bool exclusive);
   Status read_header();
+  Status load_counters();
   Status write_header();
   Status prepare_read(Lock& lock);
   Status prepare_write();
@@ -310,8 +311,8 @@ class File {
   Status read_slot(uint32_t pos, std::vector<uint8_t>& rec, std::string* memo);
   Status read_record(uint32_t pos);
   Status write_slot(uint32_t pos, const uint8_t* rec, const std::string* memo, uint8_t state, uint32_t next_free);
-  Status begin_update(uint32_t pos);
-  Status write_undo(uint32_t pos);
+  Status begin_update(uint32_t pos, const uint8_t* slot_image = nullptr);
+  Status write_undo(uint32_t pos, const uint8_t* slot_image = nullptr);
   Status flush_batch();
   Status rollback_batch(bool keys_replaced);
   Status commit_update();
@@ -326,9 +327,12 @@ class File {
   KeyFile::Pos forward(Seq& s);
   KeyFile::Pos backward(Seq& s);
   Status move(bool forward_dir, bool read);
+  Status read_on(bool forward_dir, bool& looked);
   bool serve_ahead(bool forward_dir);
-  void fill_ahead(bool forward_dir, KeyFile::Pos from, const std::string& from_entry);
+  void serve_item(size_t i);
+  void fill_ahead(bool forward_dir, KeyFile::Pos from);
   bool ahead_valid(bool forward_dir) const;
+  bool at_edge(bool forward_dir);
   bool whole_current() const;
   void consider_whole();
   Status read_slot_shared(uint32_t pos, std::vector<uint8_t>& out, std::string* memo);
@@ -350,7 +354,7 @@ class File {
   int mem_fd_ = -1;                 // the memo file, when the file has a memo
   KeyFile keys_;                    // the key file
   bool keys_ok_ = false;            // keys opened and consistent
-  std::vector<uint8_t> hdr_;        // copy of the data header's first 4096 bytes
+  std::vector<uint8_t> hdr_;        // copy of the data header's first 4096 bytes (load_counters)
   uint32_t slot_size_ = 0;          // bytes per data slot
   uint32_t memo_slot_size_ = 0;     // bytes per memo slot (0 = no memo)
   std::vector<uint32_t> entry_sizes_;  // per key: key value + position
@@ -370,14 +374,16 @@ class File {
   std::unique_ptr<Batch> batch_;    // the batch in progress, if any
   bool frozen_ = false;             // freeze() holds the structure lock
 
-  // Read-ahead of a key walk. A station reading on in one key (a report,
-  // a listing, a list page) reads the following records of the key under
-  // the same structure lock as the one it asked for, and its next NEXTs
-  // (PREVIOUSes) take them from here as long as the key file shows that no
-  // station has changed the file since: the key generation, bumped at the
-  // end of every change, is the same and no change is in progress. So a
-  // record served from here is the record as it stands; a change made by
-  // any station is seen at the next read that starts after it, as always.
+  // Read-ahead of a key walk. A NEXT (PREVIOUS) that takes the structure
+  // lock reads its record into `items`; a station reading on in one key (a
+  // report, a listing, a list page) also reads the following records of the
+  // key under the same lock, and its next NEXTs (PREVIOUSes) take them from
+  // here as long as the key file shows that no station has changed the file
+  // since: the key generation, bumped at the end of every change, is the
+  // same and no change is in progress. So a record served from here is the
+  // record as it stands; a change made by any station is seen at the next
+  // read that starts after it, as always. EOF (BOF) makes that read for the
+  // NEXT (PREVIOUS) that follows it.
   struct AheadItem {
     std::string entry;          // the key entry
     KeyFile::Pos pos;           // where it stands in the key (for `kgen`)
@@ -389,6 +395,10 @@ class File {
     int key = -1;
     bool fwd = true;
     uint64_t kgen = 0;          // key generation the items belong to
+    // Where the sequence stood when the items were read: they follow on
+    // from there (None: nothing read).
+    Seq::Kind from_kind = Seq::None;
+    std::string from_lo, from_hi, from_at;
     size_t count = 0;           // items read
     size_t next = 0;            // the next item to serve
     bool at_end = false;        // nothing follows the last item in the key

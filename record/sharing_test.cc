@@ -216,6 +216,31 @@ TEST_F(TwoStations, ShareAndOpenExcludeEachOther) {
   EXPECT_EQ(wait_exit(child), 0);
 }
 
+// A station keeps its copy of the data header's counters only while no
+// other station has committed a change: an ADD after another station's
+// DELETE takes the slot that DELETE freed, and reads see the other
+// station's new records and counts.
+TEST_F(TwoStations, TheHeaderCountersOfAnotherStationsChangesAreUsed) {
+  File other(store, CUS::DEF);
+  ASSERT_TRUE(other.share().ok());
+  ASSERT_TRUE(cus.get(1).ok());  // the counters as they stand now
+  EXPECT_EQ(cus.records(), 2u);
+  ASSERT_TRUE(other.get(1).ok());
+  ASSERT_TRUE(other.remove().ok());  // slot 1 freed
+  add_customer(cus, "CARTER");
+  EXPECT_EQ(cus.pointer(), 1);       // the freed slot, not a new one
+  add_customer(other, "DAVIS");
+  EXPECT_EQ(other.pointer(), 3);
+  ASSERT_TRUE(cus.get(3).ok());
+  EXPECT_EQ(cus.rec.text(CUS::CUSTOMER), "DAVIS");
+  EXPECT_EQ(cus.records(), 3u);
+  add_customer(cus, "EVANS");
+  EXPECT_EQ(cus.pointer(), 4);
+  EXPECT_EQ(other.records(), 4u);
+  std::vector<std::string> problems;
+  EXPECT_TRUE(other.check(problems).ok()) << (problems.empty() ? "" : problems[0]);
+}
+
 TEST_F(TwoStations, TwoHandlesInOneProcessAreTwoStations) {
   File other(store, CUS::DEF);
   ASSERT_TRUE(other.share().ok());
@@ -1106,6 +1131,79 @@ TEST(ReadAhead, AWalkThatWritesAsItGoes) {
     ASSERT_TRUE(f.put().ok());
   }
   EXPECT_TRUE(walker.eof());
+}
+
+// EOF and BOF read the record that the NEXT (PREVIOUS) after them reads,
+// under the same lock; that NEXT takes it from there only while the file
+// and the sequence stand as they were: whatever changes in between is seen.
+TEST(ReadAhead, ALookAtTheEndReadsForTheNextReadNeverPastAChange) {
+  struct Case {
+    const char* name;
+    bool backward;                                     // BOF and PREVIOUS
+    const char* set_at;                                // SET at this name ("" = from the end)
+    std::function<void(File& other, File& walker)> between;  // after EOF/BOF, before the read
+    bool edge;                                         // what EOF/BOF answers
+    std::string expect;                                // what the read reads ("" = nothing)
+  };
+  auto find = [](File& f, const std::string& name) {
+    f.rec.set_text(CUS::CUSTOMER, name);
+    return f.get(CUS::BY_CUSTOMER).ok();
+  };
+  auto change = [&](File& f, const std::string& name, const std::string& city) {
+    ASSERT_TRUE(find(f, name));
+    f.rec.set_text(CUS::CITY, city);
+    ASSERT_TRUE(f.put().ok());
+  };
+  const std::vector<Case> cases = {
+      {"nothing between", false, "D005", [](File&, File&) {}, false, "D005/"},
+      {"the record read for it changed", false, "D005", [&](File& o, File&) { change(o, "D005", "NEW"); }, false,
+       "D005/NEW"},
+      {"the record read for it deleted", false, "D005",
+       [&](File& o, File&) {
+         ASSERT_TRUE(find(o, "D005"));
+         ASSERT_TRUE(o.remove().ok());
+       },
+       false, "D006/"},
+      {"a record added before it", false, "D0045", [&](File& o, File&) { add_customer(o, "D0046", "ADDED"); }, false,
+       "D0046/ADDED"},
+      {"the walker set elsewhere", false, "D005",
+       [](File&, File& w) {
+         w.rec.set_text(CUS::CUSTOMER, "D007");
+         ASSERT_TRUE(w.set_from(CUS::BY_CUSTOMER).ok());
+       },
+       false, "D007/"},
+      {"the walker changed the record read for it", false, "D005",
+       [&](File&, File& w) { change(w, "D005", "OWN"); }, false, "D005/OWN"},
+      {"at the end, a record added after it", false, "E", [&](File& o, File&) { add_customer(o, "F", "LAST"); }, true,
+       "F/LAST"},
+      {"at the end, nothing added", false, "E", [](File&, File&) {}, true, ""},
+      {"backward, the record read for it changed", true, "D005", [&](File& o, File&) { change(o, "D005", "BACK"); },
+       false, "D005/BACK"},
+      {"backward from the end, a record added last", true, "",
+       [&](File& o, File&) { add_customer(o, "E", "END"); }, false, "E/END"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pair p;
+    File &walker = p.walker, &other = p.other;
+    for (int i = 0; i < 10; ++i) add_customer(other, name_of('D', i));
+    if (*c.set_at) {
+      walker.rec.clear();
+      walker.rec.set_text(CUS::CUSTOMER, c.set_at);
+      ASSERT_TRUE(walker.set_from(CUS::BY_CUSTOMER).ok());
+    } else {
+      ASSERT_TRUE(walker.set(CUS::BY_CUSTOMER).ok());
+    }
+    EXPECT_EQ(c.backward ? walker.bof() : walker.eof(), c.edge);
+    c.between(other, walker);
+    const Status s = c.backward ? walker.previous() : walker.next();
+    if (c.expect.empty()) {
+      EXPECT_EQ(s.code(), kRecordNotAvailable);
+      continue;
+    }
+    ASSERT_TRUE(s.ok()) << walker.store().error();
+    EXPECT_EQ(walker.rec.text(CUS::CUSTOMER) + "/" + walker.rec.text(CUS::CITY), c.expect);
+  }
 }
 
 // A whole walk forward and back over a file larger than any run, with
