@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@ extern char** environ;
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "record/field.h"
@@ -266,9 +269,33 @@ class Destination {
 
   Target target;
 
+  // A report file of an earlier run that is large (a run of notices is
+  // tens of megabytes) is taken off its name and closed on another thread,
+  // where the kernel frees its pages, so the new run does not wait for
+  // that as it would for O_TRUNC. Only a regular file of one name; else,
+  // or when anything fails, O_TRUNC empties it as before.
+  static void let_go_of_old(const std::string& path) {
+    const int old = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (old < 0) return;
+    struct stat st, named;
+    if (::fstat(old, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (off_t(1) << 20) || st.st_nlink != 1 ||
+        ::lstat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino || named.st_dev != st.st_dev ||
+        ::unlink(path.c_str()) != 0) {
+      ::close(old);
+      return;
+    }
+    try {
+      std::thread([old] { ::close(old); }).detach();
+    } catch (const std::system_error&) {
+      ::close(old);
+    }
+  }
+
   Status open(std::string& detail) {
     switch (target.kind) {
       case Target::Kind::File:
+        if (!target.append) let_go_of_old(target.where);
+        [[fallthrough]];
       case Target::Kind::Device: {
         int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
         bool create = true;

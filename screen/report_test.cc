@@ -447,5 +447,22 @@ TEST(Destination, ALinkStandingForTextIsRefused) {
   EXPECT_EQ(slurp(dir.file("PRECIOUS")), "keep me");
 }
 
+// A large TEXT of an earlier run is replaced whole: the new report, and
+// nothing of the old one after it.
+TEST(Destination, ALargeEarlierTextIsReplacedWhole) {
+  TempDir dir;
+  {
+    std::ofstream(dir.file("TEXT")) << std::string(3 << 20, 'x');
+  }
+  Globals g;
+  g.printing.dir = dir.path();
+  g.ReportDevice = "TEXT";
+  Report r(g, {});
+  ASSERT_TRUE(r.open().ok()) << r.failure();
+  r.print(Section("NEW REPORT\r\n", {})).ignore();
+  ASSERT_TRUE(r.close().ok());
+  EXPECT_EQ(slurp(dir.file("TEXT")), "NEW REPORT\r\n");
+}
+
 }  // namespace
 }  // namespace brax
