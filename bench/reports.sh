@@ -12,7 +12,7 @@
 #
 #   bench/reports.sh [WORKDIR]        (RUNS=3 by default)
 #
-# Needs: a release build (make build), python3, sqlite3, GNU time.
+# Needs: a release build (make build), python3, sqlite3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-$here/build/bench-reports}
@@ -24,7 +24,6 @@ gen=${GEN_DATA:-$here/../shared/bench/gen_data.py}
 [ -f "$gen" ] || { echo "set GEN_DATA to gen_data.py" >&2; exit 2; }
 [ -x "$tool" ] && [ -x "$bench" ] || { echo "build first: make build" >&2; exit 2; }
 command -v sqlite3 >/dev/null || { echo "needs sqlite3 (apt-get install sqlite3)" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "needs GNU time (apt-get install time)" >&2; exit 2; }
 mkdir -p "$work"
 cd "$work"
 [ -s claims100k.csv ] || python3 "$gen" claims 100000 >claims100k.csv
@@ -85,12 +84,16 @@ declare -A query=(
     WHERE EXPIRES BETWEEN '2015-01-01' AND '2026-12-31' ORDER BY CUSTOMER COLLATE NOCASE, DATE08;"
 )
 
-# median CMD...: the median wall time of RUNS runs of CMD.
+# median CMD...: the median wall time of RUNS runs of CMD, in seconds to
+# the tenth of a millisecond (GNU time's hundredths are too coarse for the
+# runs of a few tens of milliseconds).
 median() {
-  local times=()
+  local times=() t0 t1
   for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f "%e" -o time.out "$@" >/dev/null 2>run.err || { cat run.err >&2; exit 1; }
-    times+=("$(cat time.out)")
+    t0=$EPOCHREALTIME
+    "$@" >/dev/null 2>run.err || { cat run.err >&2; exit 1; }
+    t1=$EPOCHREALTIME
+    times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.4f", b - a}')")
   done
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
 }
