@@ -307,28 +307,31 @@ bool cpu_has_sha() {
 // Compresses N blocks into N chaining values at once: the rounds of
 // independent messages interleave, so the SHA unit is not left waiting for
 // one round's result before the next.
+// A chaining value in the SHA instructions' ABEF/CDGH form.
+__attribute__((target("sha,sse4.1,ssse3"))) inline void sha_ni_state(const uint32_t* h, __m128i& abef,
+                                                                       __m128i& cdgh) {
+  const __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h)), 0xB1);  // CDAB
+  cdgh = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4)), 0x1B);          // EFGH
+  abef = _mm_alignr_epi8(tmp, cdgh, 8);
+  cdgh = _mm_blend_epi16(cdgh, tmp, 0xF0);
+}
+
+// The 64 rounds of N compressions side by side, from the chaining values
+// (c0[n], c1[n]) in ABEF/CDGH form and the first sixteen message words
+// (four to a register, word 4i in lane 0 of msg[n][i]). The new chaining
+// values come back as words 0..3 and 4..7 in out[n].
 template <int N>
-__attribute__((target("sha,sse4.1,ssse3"))) void compress_sha_ni(uint32_t* const state[N],
-                                                                  const uint8_t* const block[N],
-                                                                  const uint32_t k[64]) {
-  const __m128i order = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
-  __m128i st0[N], st1[N], save0[N], save1[N], w[N][4];
-  for (int n = 0; n < N; ++n) {
-    __m128i tmp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state[n]));
-    st1[n] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state[n] + 4));
-    tmp = _mm_shuffle_epi32(tmp, 0xB1);                // CDAB
-    st1[n] = _mm_shuffle_epi32(st1[n], 0x1B);          // EFGH
-    st0[n] = _mm_alignr_epi8(tmp, st1[n], 8);          // ABEF
-    st1[n] = _mm_blend_epi16(st1[n], tmp, 0xF0);       // CDGH
-    save0[n] = st0[n];
-    save1[n] = st1[n];
-  }
+__attribute__((target("sha,sse4.1,ssse3"))) inline void sha_ni_rounds(const __m128i (&c0)[N], const __m128i (&c1)[N],
+                                                                        const __m128i (&msg)[N][4],
+                                                                        __m128i (&out)[N][2], const uint32_t k[64]) {
+  __m128i st0[N], st1[N], w[N][4];
+  for (int n = 0; n < N; ++n) st0[n] = c0[n], st1[n] = c1[n];
   for (int i = 0; i < 16; ++i) {
     const __m128i ki = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + 4 * i));
     for (int n = 0; n < N; ++n) {
       __m128i m;
       if (i < 4) {
-        m = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block[n] + 16 * i)), order);
+        m = msg[n][i];
       } else {
         // Words 4i..4i+3 from the sixteen before them.
         m = _mm_sha256msg1_epu32(w[n][i % 4], w[n][(i + 1) % 4]);
@@ -343,24 +346,31 @@ __attribute__((target("sha,sse4.1,ssse3"))) void compress_sha_ni(uint32_t* const
     }
   }
   for (int n = 0; n < N; ++n) {
-    st0[n] = _mm_add_epi32(st0[n], save0[n]);
-    st1[n] = _mm_add_epi32(st1[n], save1[n]);
-    const __m128i tmp = _mm_shuffle_epi32(st0[n], 0x1B);    // FEBA
-    st1[n] = _mm_shuffle_epi32(st1[n], 0xB1);               // DCHG
-    st0[n] = _mm_blend_epi16(tmp, st1[n], 0xF0);            // DCBA
-    st1[n] = _mm_alignr_epi8(st1[n], tmp, 8);               // HGFE
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(state[n]), st0[n]);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(state[n] + 4), st1[n]);
+    st0[n] = _mm_add_epi32(st0[n], c0[n]);
+    st1[n] = _mm_add_epi32(st1[n], c1[n]);
+    const __m128i tmp = _mm_shuffle_epi32(st0[n], 0x1B);  // FEBA
+    st1[n] = _mm_shuffle_epi32(st1[n], 0xB1);             // DCHG
+    out[n][0] = _mm_blend_epi16(tmp, st1[n], 0xF0);       // DCBA: words 0..3
+    out[n][1] = _mm_alignr_epi8(st1[n], tmp, 8);          // HGFE: words 4..7
   }
 }
 
-// A chaining value in the SHA instructions' ABEF/CDGH form.
-__attribute__((target("sha,sse4.1,ssse3"))) inline void sha_ni_state(const uint32_t* h, __m128i& abef,
-                                                                       __m128i& cdgh) {
-  const __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h)), 0xB1);  // CDAB
-  cdgh = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4)), 0x1B);          // EFGH
-  abef = _mm_alignr_epi8(tmp, cdgh, 8);
-  cdgh = _mm_blend_epi16(cdgh, tmp, 0xF0);
+template <int N>
+__attribute__((target("sha,sse4.1,ssse3"))) void compress_sha_ni(uint32_t* const state[N],
+                                                                  const uint8_t* const block[N],
+                                                                  const uint32_t k[64]) {
+  const __m128i order = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+  __m128i c0[N], c1[N], msg[N][4], out[N][2];
+  for (int n = 0; n < N; ++n) {
+    sha_ni_state(state[n], c0[n], c1[n]);
+    for (int i = 0; i < 4; ++i)
+      msg[n][i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block[n] + 16 * i)), order);
+  }
+  sha_ni_rounds<N>(c0, c1, msg, out, k);
+  for (int n = 0; n < N; ++n) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state[n]), out[n][0]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state[n] + 4), out[n][1]);
+  }
 }
 
 // One compression of each of N 32-byte messages after a padded block, from
@@ -372,36 +382,16 @@ __attribute__((target("sha,sse4.1,ssse3"))) inline void sha_ni_compress32(__m128
   // Message words 8..15: the padding of a 96-byte message.
   const __m128i pad2 = _mm_set_epi32(0, 0, 0, int(0x80000000u));
   const __m128i pad3 = _mm_set_epi32(768, 0, 0, 0);
-  __m128i st0[N], st1[N], w[N][4];
-  for (int n = 0; n < N; ++n) st0[n] = c0, st1[n] = c1;
-  for (int i = 0; i < 16; ++i) {
-    const __m128i ki = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + 4 * i));
-    for (int n = 0; n < N; ++n) {
-      __m128i x;
-      if (i < 2) {
-        x = m[n][i];
-      } else if (i < 4) {
-        x = i == 2 ? pad2 : pad3;
-      } else {
-        x = _mm_sha256msg1_epu32(w[n][i % 4], w[n][(i + 1) % 4]);
-        x = _mm_add_epi32(x, _mm_alignr_epi8(w[n][(i + 3) % 4], w[n][(i + 2) % 4], 4));
-        x = _mm_sha256msg2_epu32(x, w[n][(i + 3) % 4]);
-      }
-      w[n][i % 4] = x;
-      __m128i r = _mm_add_epi32(x, ki);
-      st1[n] = _mm_sha256rnds2_epu32(st1[n], st0[n], r);
-      r = _mm_shuffle_epi32(r, 0x0E);
-      st0[n] = _mm_sha256rnds2_epu32(st0[n], st1[n], r);
-    }
-  }
+  __m128i s0[N], s1[N], msg[N][4];
   for (int n = 0; n < N; ++n) {
-    st0[n] = _mm_add_epi32(st0[n], c0);
-    st1[n] = _mm_add_epi32(st1[n], c1);
-    const __m128i tmp = _mm_shuffle_epi32(st0[n], 0x1B);  // FEBA
-    st1[n] = _mm_shuffle_epi32(st1[n], 0xB1);             // DCHG
-    m[n][0] = _mm_blend_epi16(tmp, st1[n], 0xF0);         // words 0..3
-    m[n][1] = _mm_alignr_epi8(st1[n], tmp, 8);            // words 4..7
+    s0[n] = c0;
+    s1[n] = c1;
+    msg[n][0] = m[n][0];
+    msg[n][1] = m[n][1];
+    msg[n][2] = pad2;
+    msg[n][3] = pad3;
   }
+  sha_ni_rounds<N>(s0, s1, msg, m, k);
 }
 
 // PBKDF2's later rounds with the SHA instructions, N output blocks side by
